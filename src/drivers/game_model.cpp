@@ -1,0 +1,14 @@
+#include "drivers/game_model.h"
+
+GameDriverRecord GameDriver;
+
+const PaletteColor DefaultPalette[16] = {
+    {0, 0, 0, 0},    {63, 0, 0, 0},   {0, 63, 0, 0},   {0, 0, 63, 0},
+    {63, 63, 0, 0},  {63, 0, 63, 0},  {0, 63, 63, 0},  {63, 63, 63, 0},
+    {8, 8, 8, 0},    {16, 16, 16, 0}, {24, 24, 24, 0}, {32, 32, 32, 0},
+    {40, 40, 40, 0}, {48, 48, 48, 0}, {56, 56, 56, 0}, {63, 63, 63, 0},
+};
+
+bool OrientationSwapsAxes(int orientation) {
+    return orientation == 5 || orientation == 6;
+}

@@ -1,0 +1,105 @@
+// The in-memory model of the one game being edited: its layouts, banks of
+// decoded sprites, ROM list, ROM image and display palettes.
+#pragma once
+
+#include <allegro.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Owns an Allegro bitmap and destroys it with the bitmap.
+struct BitmapDeleter {
+    void operator()(BITMAP* bmp) const {
+        if (bmp) destroy_bitmap(bmp);
+    }
+};
+using BitmapPtr = std::unique_ptr<BITMAP, BitmapDeleter>;
+
+// Limits of the model, applied where values enter it.
+constexpr int kMaxSpriteSide = 64;        // entries of xoffsets / yoffsets
+constexpr int kMaxPlaneOffsets = 8;       // entries of planeoffsets
+constexpr int kMaxPlanes = 7;             // palette groups cover plane counts 0..7
+constexpr int kPaletteGroups = 8;
+constexpr int kMaxPaletteNumbers = 200;   // numbers in one "Palette%d" value
+constexpr size_t kMaxDescription = 29;
+constexpr size_t kMaxRomName = 19;
+constexpr size_t kMaxGameName = 19;
+constexpr size_t kMaxDriverPath = 255;
+constexpr size_t kMaxRomDir = 1023;
+
+// Screen colour index of colour number 0 of a layout.
+constexpr int kColorBase = 17;
+
+// The bit layout of one bank. Offsets are in bits, most significant bit first.
+struct GfxDecode {
+    int32_t start = 0;          // bytes
+    int32_t planes = 0;
+    int32_t charincrement = 0;  // bits
+    int32_t planeoffsets[kMaxPlaneOffsets] = {};
+    int32_t xoffsets[kMaxSpriteSide] = {};
+    int32_t yoffsets[kMaxSpriteSide] = {};
+};
+
+// One bank of decoded sprites, side by side in one row of `bitmap`.
+// `width` and `height` are the sprite size as shown; for the quarter-turn
+// orientations they are the layout's height and width exchanged.
+struct GfxBank {
+    BitmapPtr bitmap;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t total = 0;
+    // View fields of the main screen's bank view.
+    int32_t firstShown = 0;
+    int32_t perRow = 0;
+    int32_t rowsShown = 0;
+    int32_t selected = -1;
+    int32_t hovered = 0;
+    int32_t flags = 0;
+};
+
+// One graphics ROM file and its place in the ROM image.
+struct GfxRom {
+    int32_t offset = 0;
+    int32_t size = 0;
+    int32_t alternate = 0;  // 0, or -1 when the bytes go to every second byte
+    std::string name;
+};
+
+// A palette colour: 6-bit VGA levels in Allegro's RGB order.
+using PaletteColor = RGB;
+
+struct GameDriverRecord {
+    std::string Description;
+    int32_t Orientation = 0;
+    int32_t GfxDecodes = 0;
+    std::vector<GfxBank> GfxBanks;
+    std::vector<GfxDecode> GfxBanksExtra;
+    int32_t GfxRomCount = 0;
+    std::vector<GfxRom> GfxRoms;
+    std::vector<uint8_t> GfxRomData;
+    // Group p holds PaletteCounts[p] palettes of 2^p colours, one after another.
+    std::array<std::vector<PaletteColor>, kPaletteGroups> Palettes;
+    std::array<int32_t, kPaletteGroups> PaletteCounts = {};
+    std::string GameName;
+    std::string DriverPath;
+    std::string RomDir;
+    bool GameLoaded = false;
+};
+
+extern GameDriverRecord GameDriver;
+
+// The built-in 16-colour palette that starts every palette group.
+extern const PaletteColor DefaultPalette[16];
+
+// The layout size of a bank: the sprite size before the orientation turns it.
+// Quarter turns (orientation 5 and 6) exchange width and height.
+bool OrientationSwapsAxes(int orientation);
+inline int LayoutWidth(const GfxBank& bank, int orientation) {
+    return OrientationSwapsAxes(orientation) ? bank.height : bank.width;
+}
+inline int LayoutHeight(const GfxBank& bank, int orientation) {
+    return OrientationSwapsAxes(orientation) ? bank.width : bank.height;
+}

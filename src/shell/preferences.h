@@ -1,0 +1,32 @@
+// The user's preferences and their file "duzuva.ini" in the current directory,
+// the configuration file of the whole editor run.
+#pragma once
+
+#include <allegro.h>
+
+#include <string>
+
+constexpr const char* kPreferencesFile = "duzuva.ini";
+constexpr const char* kDefaultRomPath = ".;..;c:/sparcade;c:/games/mame/roms";
+constexpr size_t kMaxRomPath = 1023;
+
+struct PreferencesRecord {
+    int H_Res = 320;
+    int V_Res = 240;
+    std::string ROMPath = kDefaultRomPath;
+    bool Driver_Subdirs = true;
+    bool Troll_Magic = true;
+    int Version_Major = 0;
+    int Version_Minor = 0;
+};
+
+extern PreferencesRecord Preferences;
+
+// The program's own interface font and the library's built-in one; the
+// library's current `font` is one of them.
+extern FONT* NewFont;
+extern FONT* StandardFont;
+
+void LoadPreferences();
+void ReadPreferences();
+void SavePreferences();

@@ -1,0 +1,2 @@
+#include "shell/shell.h"
+int RunDuzuva(int, char**) { return 0; }

@@ -1,0 +1,4 @@
+// The program's start-up, command line and shut-down.
+#pragma once
+
+int RunDuzuva(int argc, char** argv);

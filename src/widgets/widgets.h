@@ -1,0 +1,43 @@
+// Our widget kit for Allegro's dialog manager: a bevelled grey look drawn
+// from palette entries 1 to 8, installed into Allegro's gui_*_proc hooks so
+// alert() and the file selector share it.
+#pragma once
+
+#include <allegro.h>
+
+// Palette entries that the kit draws with.
+constexpr int kKitText = 1;        // text and outlines
+constexpr int kKitDark = 2;        // dark grey
+constexpr int kKitFace = 3;        // general background
+constexpr int kKitLight = 4;       // light bevel edge
+constexpr int kKitShadow = 5;      // dark bevel edge
+constexpr int kKitSelect = 6;      // selection fill (green-grey)
+constexpr int kKitHighlight = 7;   // pale face of a pressed or hot widget
+constexpr int kKitDisabled = 8;    // disabled text
+
+extern const char* const WidgetKitVersion;  // printed by the version text
+extern const int WidgetKitDate;             // yyyymmdd
+
+// Sets palette entries 1 to 8 of `pal` (or of the hardware palette when pal
+// is nullptr) to the kit's scheme.
+void SetWidgetColors(PALETTE pal);
+
+// Puts the kit's procedures into gui_shadow_box_proc, gui_ctext_proc,
+// gui_button_proc, gui_edit_proc, gui_list_proc, gui_text_list_proc and the
+// menu drawing hooks.
+void InstallWidgetKit();
+
+// Dialog procedures of the kit (the DIALOG fields have their Allegro meaning).
+int ShadowBoxProc(int msg, DIALOG* d, int c);     // dialog frame
+int CenteredTextProc(int msg, DIALOG* d, int c);  // dp text centred on x
+int TextProc(int msg, DIALOG* d, int c);          // dp text
+int ButtonProc(int msg, DIALOG* d, int c);        // dp label
+int CheckProc(int msg, DIALOG* d, int c);         // dp label, D_SELECTED = checked
+int EditProc(int msg, DIALOG* d, int c);          // as d_edit_proc
+int ListProc(int msg, DIALOG* d, int c);          // as d_list_proc
+int TextListProc(int msg, DIALOG* d, int c);      // as d_text_list_proc
+int ProgressBarProc(int msg, DIALOG* d, int c);   // d1 done of d2
+
+// The progress bar drawn outside a dialog: filled in proportion of done to
+// total, with its percentage written in the middle.
+void DrawProgressBar(BITMAP* bmp, int x, int y, int w, int h, int done, int total);
