@@ -1,7 +1,99 @@
 #include "shell/preferences.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
 PreferencesRecord Preferences;
 FONT* NewFont = nullptr;
 FONT* StandardFont = nullptr;
-void LoadPreferences() {}
-void ReadPreferences() {}
-void SavePreferences() {}
+
+namespace {
+
+constexpr const char* kSection = "System";
+
+bool ReadOnOff(const char* key, bool current) {
+    const char* value = get_config_string(kSection, key, current ? "on" : "off");
+    return value && strcmp(value, "on") == 0;
+}
+
+// Waits for one key from the console without echo. Without a terminal it
+// takes one byte, or the end of input, so a piped run never hangs.
+void WaitForConsoleKey() {
+    fflush(stdout);
+    unsigned char byte;
+    if (isatty(STDIN_FILENO)) {
+        termios saved;
+        if (tcgetattr(STDIN_FILENO, &saved) == 0) {
+            termios raw = saved;
+            raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+            raw.c_cc[VMIN] = 1;
+            raw.c_cc[VTIME] = 0;
+            tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+            ssize_t got = read(STDIN_FILENO, &byte, 1);
+            (void)got;
+            tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+            return;
+        }
+    }
+    ssize_t got = read(STDIN_FILENO, &byte, 1);
+    (void)got;
+}
+
+}  // namespace
+
+void ReadPreferences() {
+    Preferences.H_Res = get_config_int(kSection, "H_Res", Preferences.H_Res);
+    Preferences.V_Res = get_config_int(kSection, "V_Res", Preferences.V_Res);
+    Preferences.Driver_Subdirs = ReadOnOff("Driver_Subdirs", Preferences.Driver_Subdirs);
+    Preferences.Troll_Magic = ReadOnOff("Troll_Magic", Preferences.Troll_Magic);
+    const char* path = get_config_string(kSection, "ROMPath", kDefaultRomPath);
+    Preferences.ROMPath = std::string(path ? path : kDefaultRomPath).substr(0, kMaxRomPath);
+    bool newFont = get_config_int(kSection, "Font", 0) != 0;
+    if (newFont && NewFont)
+        font = NewFont;
+    else if (StandardFont)
+        font = StandardFont;
+}
+
+void SavePreferences() {
+    set_config_int(kSection, "Font", (NewFont && font == NewFont) ? 1 : 0);
+    set_config_int(kSection, "H_Res", Preferences.H_Res);
+    set_config_int(kSection, "V_Res", Preferences.V_Res);
+    set_config_string(kSection, "Driver_Subdirs", Preferences.Driver_Subdirs ? "on" : "off");
+    set_config_string(kSection, "Troll_Magic", Preferences.Troll_Magic ? "on" : "off");
+    // An empty text removes the key, so a cleared path falls back to the
+    // default on the next run.
+    set_config_string(kSection, "ROMPath", Preferences.ROMPath.c_str());
+}
+
+void LoadPreferences() {
+    if (exists(kPreferencesFile)) {
+        set_config_file(kPreferencesFile);
+        ReadPreferences();
+    } else {
+        set_config_file(kPreferencesFile);
+        set_config_int(kSection, "Version_Major", 1);
+        set_config_int(kSection, "Version_Minor", 1);
+        set_config_string(kSection, "Info", "This file was created from within Duzuva.");
+        set_config_string(kSection, "Author", "Duzuva");
+        set_config_string(kSection, "ROMPath", kDefaultRomPath);
+        Preferences.ROMPath = kDefaultRomPath;
+        SavePreferences();
+    }
+
+    Preferences.Version_Major = get_config_int(kSection, "Version_Major", Preferences.Version_Major);
+    Preferences.Version_Minor = get_config_int(kSection, "Version_Minor", Preferences.Version_Minor);
+    uint32_t version = static_cast<uint32_t>(Preferences.Version_Major) * 65536u +
+                       static_cast<uint32_t>(Preferences.Version_Minor);
+    if (version > 65537u) {
+        printf("ERROR: The \"%s\" file is newer than DUZUVA.\n"
+               "       There might be problems when running DUZUVA!\n"
+               "       Winging it!   Press any key to continue...\n",
+               kPreferencesFile);
+        WaitForConsoleKey();
+    }
+}

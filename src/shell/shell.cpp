@@ -1,2 +1,156 @@
 #include "shell/shell.h"
-int RunDuzuva(int, char**) { return 0; }
+
+#include <allegro.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "drivers/driver_file.h"
+#include "drivers/listings.h"
+#include "editor/main_screen.h"
+#include "editor/pointers.h"
+#include "new_font.h"
+#include "palette/palette_view.h"
+#include "shell/preferences.h"
+#include "shell/texts.h"
+#include "widgets/widgets.h"
+
+namespace {
+
+constexpr int kMinWidth = 320;
+constexpr int kMinHeight = 240;
+
+void InitEditor() {
+    install_keyboard();
+    install_mouse();
+    install_timer();
+
+    StandardFont = font;
+    NewFont = CreateNewFont();
+    if (NewFont) font = NewFont;
+
+    LoadPreferences();
+    ResetPaletteView();
+    ResetGame();
+    CreatePointers();
+}
+
+void ShutdownEditor() {
+    SavePreferences();
+    FreeGame();
+    FreePaletteView();
+    DestroyPointers();
+}
+
+}  // namespace
+
+RunKind ParseCommandLine(int argc, char** argv) {
+    StartupGame[0] = '\0';
+    if (argc <= 1) return RunKind::Editor;
+    if (argc > 2) return RunKind::Usage;
+    const char* arg = argv[1];
+    if (arg[0] != '-') {
+        snprintf(StartupGame, sizeof StartupGame, "%.*s", static_cast<int>(kMaxStartupGame), arg);
+        return RunKind::Editor;
+    }
+    if (strcmp(arg, "--version") == 0 || strcmp(arg, "-v") == 0) return RunKind::Version;
+    if (strcmp(arg, "-help") == 0 || strcmp(arg, "-h") == 0 || strcmp(arg, "-?") == 0)
+        return RunKind::Usage;
+    if (strcmp(arg, "-list") == 0) return RunKind::List;
+    if (strcmp(arg, "-listfull") == 0) return RunKind::ListFull;
+    if (strcmp(arg, "-listhtml") == 0) return RunKind::ListHtml;
+    if (strcmp(arg, "-listroms") == 0) return RunKind::ListRoms;
+    return RunKind::Usage;
+}
+
+void PrintUsage() { fputs(UsageText().c_str(), stdout); }
+void PrintVersion() { fputs(VersionText().c_str(), stdout); }
+void PrintCredits() { fputs(CreditsText().c_str(), stdout); }
+
+int SetScreenMode() {
+    if (Preferences.H_Res < kMinWidth || Preferences.V_Res < kMinHeight) {
+        printf("Video resolution must be at least 320x240!\n");
+        Preferences.H_Res = kMinWidth;
+        Preferences.V_Res = kMinHeight;
+    }
+    set_color_depth(8);
+    if (set_gfx_mode(GFX_AUTODETECT, Preferences.H_Res, Preferences.V_Res, 0, 0) == 0) return 0;
+    Preferences.H_Res = kMinWidth;
+    Preferences.V_Res = kMinHeight;
+    if (set_gfx_mode(GFX_AUTODETECT, Preferences.H_Res, Preferences.V_Res, 0, 0) == 0) return 0;
+    return 1;
+}
+
+void SetGuiColors() {
+    set_palette(desktop_palette);
+    SetWidgetColors(nullptr);
+    struct Entry {
+        int index, r, g, b;
+    };
+    static const Entry entries[] = {
+        {0, 0, 0, 0},     {9, 0, 0, 0},    {10, 56, 16, 16}, {11, 56, 56, 48}, {12, 63, 63, 30},
+        {13, 30, 30, 63}, {14, 40, 0, 0},  {15, 0, 40, 0},   {16, 0, 0, 40},
+    };
+    for (const Entry& e : entries) {
+        RGB color = {static_cast<unsigned char>(e.r), static_cast<unsigned char>(e.g),
+                     static_cast<unsigned char>(e.b), 0};
+        set_color(e.index, &color);
+    }
+}
+
+int RunDuzuva(int argc, char** argv) {
+    RunKind kind = ParseCommandLine(argc, argv);
+
+    if (kind != RunKind::Editor) {
+        // A text run needs no display: the library starts without a system
+        // driver, so it works on a console or over ssh as well.
+        install_allegro(SYSTEM_NONE, &errno, atexit);
+        allegro_exit();
+        switch (kind) {
+            case RunKind::Usage: PrintUsage(); break;
+            case RunKind::Version:
+                PrintCredits();
+                PrintVersion();
+                break;
+            case RunKind::List: ListGames(); break;
+            case RunKind::ListFull: ListGamesFull(); break;
+            case RunKind::ListHtml: ListGamesHtml(); break;
+            case RunKind::ListRoms: ListGameRoms(); break;
+            case RunKind::Editor: break;
+        }
+        return 0;
+    }
+
+    if (allegro_init() != 0) {
+        printf("Unable to start the graphics library: %s\n", allegro_error);
+        return 0;
+    }
+    InitEditor();
+
+    if (SetScreenMode() != 0) {
+        printf("Unable to select graphics mode\n");
+    } else {
+        InstallWidgetKit();
+        StartupPending = true;
+        show_mouse(nullptr);
+        ShowModePointer();
+        SetGuiColors();
+        gui_fg_color = 1;
+        gui_mg_color = 8;
+        gui_bg_color = 3;
+        do_dialog(MainDialog(), -1);
+        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+    }
+
+    ShutdownEditor();
+    if (NewFont) {
+        font = StandardFont;
+        DestroyNewFont(NewFont);
+        NewFont = nullptr;
+    }
+    allegro_exit();
+    PrintCredits();
+    return 0;
+}

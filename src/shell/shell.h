@@ -1,4 +1,19 @@
 // The program's start-up, command line and shut-down.
 #pragma once
 
+enum class RunKind { Editor, Usage, Version, List, ListFull, ListHtml, ListRoms };
+
+// Decides the run from the command line and fills StartupGame.
+RunKind ParseCommandLine(int argc, char** argv);
+
+void PrintUsage();
+void PrintVersion();
+void PrintCredits();
+
+// 0 when a graphics mode is set, 1 when none could be.
+int SetScreenMode();
+// Loads the interface palette: entries 0 to 16.
+void SetGuiColors();
+
+// The whole program; the exit status is always 0.
 int RunDuzuva(int argc, char** argv);

@@ -1,0 +1,353 @@
+#include "drivers/driver_file.h"
+
+#include <allegro.h>
+
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "rom/decode.h"
+#include "rom/rom_set.h"
+#include "widgets/prompts.h"
+
+namespace {
+
+// A layout count beyond this is not a driver anyone wrote by hand; refusing
+// it keeps a typo from asking for gigabytes of bank records.
+constexpr int32_t kMaxLayouts = 4096;
+
+// Allegro's get_config_argv stops at this many tokens.
+constexpr int kMaxTokens = 16;
+
+// Releases everything a failed read may hold and leaves the model empty.
+void ReleaseModel(GameDriverRecord& game) {
+    game.GfxBanks.clear();
+    game.GfxBanksExtra.clear();
+    game.GfxRoms.clear();
+    game.GfxRomData.clear();
+    game.GfxRomData.shrink_to_fit();
+    for (int p = 0; p < kPaletteGroups; ++p) {
+        game.Palettes[p].clear();
+        game.PaletteCounts[p] = 0;
+    }
+    game.GfxDecodes = 0;
+    game.GfxRomCount = 0;
+    game.Orientation = 0;
+    game.Description.clear();
+    game.GameName.clear();
+    game.DriverPath.clear();
+    game.RomDir.clear();
+    game.GameLoaded = false;
+}
+
+bool Fail(GameDriverRecord& game, const char* message) {
+    ShowError("%s", message);
+    ReleaseModel(game);
+    return false;
+}
+
+// A ROM file name from a driver file names a file inside the game directory;
+// anything that could climb out of it or name a directory is refused.
+bool IsPlainFileName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || c == ':') return false;
+    return true;
+}
+
+bool ReadLayouts(GameDriverRecord& game) {
+    try {
+        game.GfxBanks.resize(static_cast<size_t>(game.GfxDecodes));
+    } catch (const std::bad_alloc&) {
+        return Fail(game, "GfxBanks malloc failed");
+    }
+    try {
+        game.GfxBanksExtra.resize(static_cast<size_t>(game.GfxDecodes));
+    } catch (const std::bad_alloc&) {
+        return Fail(game, "GfxBanksExtra malloc failed");
+    }
+
+    for (int i = 1; i <= game.GfxDecodes; ++i) {
+        char section[32];
+        snprintf(section, sizeof section, "Decode%d", i);
+        GfxBank& bank = game.GfxBanks[i - 1];
+        GfxDecode& layout = game.GfxBanksExtra[i - 1];
+
+        int width = get_config_int(section, "width", -1);
+        int height = get_config_int(section, "height", -1);
+        bank.total = get_config_int(section, "total", -1);
+        bank.firstShown = 0;
+        layout.planes = get_config_int(section, "planes", -1);
+        layout.start = get_config_int(section, "start", -1);
+        layout.charincrement = get_config_int(section, "charincrement", -1);
+
+        if (width == -1 || height == -1 || bank.total == -1 || layout.planes == -1 ||
+            layout.start == -1 || layout.charincrement == -1)
+            return Fail(game, "INI file corrupt");
+        // The offset tables hold 64 columns and rows, the palette groups
+        // cover 1 to 7 planes; a bank cannot have fewer than no sprites.
+        if (width < 1 || width > kMaxSpriteSide || height < 1 || height > kMaxSpriteSide ||
+            bank.total < 0 || layout.planes < 1 || layout.planes > kMaxPlanes)
+            return Fail(game, "INI file corrupt");
+
+        int argc = 0;
+        char** argv = get_config_argv(section, "planeoffsets", &argc);
+        if (!argv) argc = 0;
+        if (argc != layout.planes) return Fail(game, "INI file corrupt - planeoffsets");
+        for (int p = 0; p < argc; ++p) layout.planeoffsets[p] = ParseDecimal(argv[p]);
+
+        int count = 0;
+        ParseNumberList(section, "xoffsets", layout.xoffsets, kMaxSpriteSide, count);
+        if (count != width) return Fail(game, "INI file corrupt - xoffsets");
+        ParseNumberList(section, "yoffsets", layout.yoffsets, kMaxSpriteSide, count);
+        if (count != height) return Fail(game, "INI file corrupt - yoffsets");
+
+        // Quarter turns show a W x H layout as an H x W sprite.
+        if (OrientationSwapsAxes(game.Orientation)) std::swap(width, height);
+        bank.width = width;
+        bank.height = height;
+    }
+    return true;
+}
+
+bool ReadRomList(GameDriverRecord& game) {
+    int count = 0;
+    for (;;) {
+        char key[32];
+        snprintf(key, sizeof key, "Rom%d", count + 1);
+        const char* value = get_config_string("GraphicsRoms", key, "None");
+        if (!value || strcmp(value, "None") == 0) break;
+        ++count;
+    }
+    if (count == 0) return Fail(game, "INI file corrupt - graphicsroms");
+
+    try {
+        game.GfxRoms.resize(static_cast<size_t>(count));
+    } catch (const std::bad_alloc&) {
+        return Fail(game, "GfxRoms malloc failed");
+    }
+    game.GfxRomCount = count;
+
+    for (int j = 1; j <= count; ++j) {
+        char key[32];
+        snprintf(key, sizeof key, "Rom%d", j);
+        int argc = 0;
+        char** argv = get_config_argv("GraphicsRoms", key, &argc);
+        if (!argv) argc = 0;
+        char message[64];
+        snprintf(message, sizeof message, "INI file corrupt - %s", key);
+        if (argc != 3) return Fail(game, message);
+
+        GfxRom& rom = game.GfxRoms[j - 1];
+        rom.offset = ParseDecimal(argv[0]);
+        int32_t size = ParseDecimal(argv[1]);
+        rom.alternate = 0;
+        if (size < 0) {
+            // The sign bit of the size marks a ROM loaded into alternate bytes.
+            size = static_cast<int32_t>(static_cast<uint32_t>(size) & 0x7FFFFFFFu);
+            rom.alternate = -1;
+        }
+        rom.size = size;
+        rom.name = std::string(argv[2]).substr(0, kMaxRomName);
+        if (!IsPlainFileName(rom.name)) return Fail(game, message);
+    }
+    return true;
+}
+
+}  // namespace
+
+int32_t ParseDecimal(const char* text) {
+    if (!text) return 0;
+    const char* p = text;
+    while (*p && isspace(static_cast<unsigned char>(*p))) ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = (*p++ == '-');
+    int64_t value = 0;
+    while (*p >= '0' && *p <= '9') {
+        value = value * 10 + (*p - '0');
+        if (value > static_cast<int64_t>(INT32_MAX) + 1) value = static_cast<int64_t>(INT32_MAX) + 1;
+        ++p;
+    }
+    if (negative) value = -value;
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+bool ParseNumberList(const char* section, const char* key, int32_t* values, int capacity,
+                     int& count) {
+    count = 0;
+    const char* text = get_config_string(section, key, "None");
+    if (!text || strcmp(text, "None") == 0) return false;
+    const char* p = text;
+    for (;;) {
+        while (*p == ' ') ++p;
+        if (!*p) break;
+        char token[kMaxNumberToken + 1];
+        size_t length = 0;
+        while (*p && *p != ' ') {
+            if (length < kMaxNumberToken) token[length++] = *p;
+            ++p;
+        }
+        token[length] = '\0';
+        if (count < capacity) values[count] = ParseDecimal(token);
+        ++count;
+    }
+    return true;
+}
+
+int Log2(int32_t n) {
+    int halvings = 0;
+    while (n > 1) {
+        n >>= 1;
+        ++halvings;
+    }
+    return halvings;
+}
+
+bool LoadPalettes() {
+    GameDriverRecord& game = GameDriver;
+    bool onlyDefault[kPaletteGroups] = {};
+
+    for (int i = 0; i < game.GfxDecodes; ++i) {
+        int p = game.GfxBanksExtra[i].planes;
+        if (game.PaletteCounts[p] != 0) continue;
+        size_t colors = size_t{1} << p;
+        try {
+            game.Palettes[p].assign(colors, PaletteColor{0, 0, 0, 0});
+        } catch (const std::bad_alloc&) {
+            return Fail(game, "Malloc failed creating default palettes");
+        }
+        // Groups above four planes start with the 16 table colours repeated.
+        for (size_t c = 0; c < colors; ++c) game.Palettes[p][c] = DefaultPalette[c % 16];
+        game.PaletteCounts[p] = 1;
+        onlyDefault[p] = true;
+    }
+
+    for (int k = 1;; ++k) {
+        char key[32];
+        snprintf(key, sizeof key, "Palette%d", k);
+        int32_t numbers[kMaxPaletteNumbers];
+        int count = 0;
+        ParseNumberList("Palette", key, numbers, kMaxPaletteNumbers, count);
+        if (count == 0) return true;
+
+        int32_t n = numbers[0];
+        int p = Log2(n);
+        char message[kErrorMessageLength + 1];
+        // A colour count must be a power of two that a layout of the game has:
+        // palette p holds exactly 2^p colours.
+        if (n < 1 || (n & (n - 1)) != 0 || p >= kPaletteGroups || game.PaletteCounts[p] == 0) {
+            snprintf(message, sizeof message, "Palettes Corrupt, Cols = %d, %d", n, p);
+            return Fail(game, message);
+        }
+        if (count > kMaxPaletteNumbers || count != 3 * n + 1) {
+            snprintf(message, sizeof message, "Palettes Corrupt, argc = %d", count);
+            return Fail(game, message);
+        }
+
+        PaletteColor* target;
+        if (onlyDefault[p]) {
+            onlyDefault[p] = false;
+            target = game.Palettes[p].data();
+        } else {
+            try {
+                game.Palettes[p].resize(game.Palettes[p].size() + static_cast<size_t>(n));
+            } catch (const std::bad_alloc&) {
+                return Fail(game, "Malloc failed creating palette");
+            }
+            ++game.PaletteCounts[p];
+            target = game.Palettes[p].data() + (game.Palettes[p].size() - static_cast<size_t>(n));
+        }
+        for (int c = 0; c < n; ++c) {
+            target[c].r = static_cast<unsigned char>(numbers[1 + 3 * c]);
+            target[c].g = static_cast<unsigned char>(numbers[2 + 3 * c]);
+            target[c].b = static_cast<unsigned char>(numbers[3 + 3 * c]);
+            target[c].filler = 0;
+        }
+    }
+}
+
+bool ReadDriverFile() {
+    GameDriverRecord& game = GameDriver;
+
+    const char* description = get_config_string("General", "Description", "None");
+    if (!description || strcmp(description, "None") == 0)
+        return Fail(game, "Can't load .ini driver!");
+    game.Description = std::string(description).substr(0, kMaxDescription);
+
+    game.GfxDecodes = get_config_int("Layout", "GfxDecodes", 0);
+    if (game.GfxDecodes <= 0 || game.GfxDecodes > kMaxLayouts)
+        return Fail(game, "INI file error 'GfxDecodes'");
+    game.Orientation = get_config_int("Layout", "Orientation", 0);
+
+    if (!ReadLayouts(game)) return false;
+    if (!ReadRomList(game)) return false;
+    if (!LoadPalettes()) return false;
+    return true;
+}
+
+bool CreateBankBitmaps() {
+    GameDriverRecord& game = GameDriver;
+    for (size_t i = 0; i < game.GfxBanks.size(); ++i) {
+        GfxBank& bank = game.GfxBanks[i];
+        int64_t w = static_cast<int64_t>(bank.width) * bank.total;
+        // Allegro sizes a bitmap in int; a bank without sprites still gets
+        // a one-pixel-wide bitmap so every bank has one.
+        if (w < 1) w = 1;
+        BITMAP* bmp = nullptr;
+        if (w * bank.height <= INT_MAX) bmp = create_bitmap_ex(8, static_cast<int>(w), bank.height);
+        if (!bmp) {
+            for (size_t j = 0; j < i; ++j) game.GfxBanks[j].bitmap.reset();
+            ShowError("%s", "CreateBitmap failed");
+            return false;
+        }
+        clear_to_color(bmp, kColorBase);
+        bank.bitmap.reset(bmp);
+    }
+    return true;
+}
+
+void ResetGame() {
+    GameDriverRecord& game = GameDriver;
+    ReleaseModel(game);
+}
+
+void FreeGame() {
+    if (!GameDriver.GameLoaded) return;
+    ReleaseModel(GameDriver);
+    ResetGame();
+}
+
+bool LoadGame(const std::string& path) {
+    GameDriverRecord& game = GameDriver;
+    FreeGame();
+    ReleaseModel(game);
+
+    std::string opened = path;
+    for (char& c : opened)
+        if (c == '\\') c = '/';
+    std::string file = get_filename(opened.c_str());
+    game.GameName = file.substr(0, file.find('.')).substr(0, kMaxGameName);
+
+    push_config_state();
+    set_config_file(opened.c_str());
+    game.DriverPath = path.substr(0, kMaxDriverPath);
+    bool read = ReadDriverFile();
+    pop_config_state();
+    if (!read) return false;
+
+    if (!LoadRomSet()) {
+        ReleaseModel(game);
+        return false;
+    }
+    if (!CreateBankBitmaps()) {
+        ReleaseModel(game);
+        return false;
+    }
+    SwitchBank(-1, 0);
+    game.GameLoaded = true;
+    return true;
+}
