@@ -1,0 +1,15 @@
+// Tuning of the fast decoder, for the tests that drive its fallback path.
+#pragma once
+
+#include <cstddef>
+
+#include "rom/decode.h"
+
+struct FastDecodeOptions {
+    // Lookup tables (2 KiB each) one bank may build before a bit phase of
+    // its sprites falls back to bit-by-bit decoding with precomputed offsets.
+    size_t maxTables = 2048;
+};
+
+void DecodeBankFast(const DecodeJob& job, std::span<const uint8_t> rom, BITMAP* dest,
+                    const FastDecodeOptions& options);
