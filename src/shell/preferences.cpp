@@ -43,7 +43,11 @@ void WaitForConsoleKey() {
     (void)got;
 }
 
+ConsoleKeyWaiter g_waiter = nullptr;
+
 }  // namespace
+
+void SetConsoleKeyWaiter(ConsoleKeyWaiter waiter) { g_waiter = waiter; }
 
 void ReadPreferences() {
     Preferences.H_Res = get_config_int(kSection, "H_Res", Preferences.H_Res);
@@ -94,6 +98,9 @@ void LoadPreferences() {
                "       There might be problems when running DUZUVA!\n"
                "       Winging it!   Press any key to continue...\n",
                kPreferencesFile);
-        WaitForConsoleKey();
+        if (g_waiter)
+            g_waiter();
+        else
+            WaitForConsoleKey();
     }
 }

@@ -27,6 +27,10 @@ extern PreferencesRecord Preferences;
 extern FONT* NewFont;
 extern FONT* StandardFont;
 
+// How the newer-version warning waits for a key; tests replace it.
+using ConsoleKeyWaiter = void (*)();
+void SetConsoleKeyWaiter(ConsoleKeyWaiter waiter);  // nullptr: the console
+
 void LoadPreferences();
 void ReadPreferences();
 void SavePreferences();

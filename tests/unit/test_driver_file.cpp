@@ -248,7 +248,7 @@ TEST_F(DriverFileTest, ValueKindsFollowTheirRules) {
     text += "[GraphicsRoms]\nRom1 = 0 4096 gfx1.bin\nRom2 = 1 -2147479552 gfx2.bin\nRom4 = 9 9 x\n"
             "Rom3 = None\n";
     ASSERT_TRUE(Read(text));
-    EXPECT_EQ(GameDriver.Description, "A description that is far lo");
+    EXPECT_EQ(GameDriver.Description, "A description that is far lon");
     EXPECT_EQ(GameDriver.Description.size(), 29u);
     EXPECT_EQ(GameDriver.GfxDecodes, 3);
     EXPECT_EQ(GameDriver.Orientation, 2);
