@@ -1,0 +1,148 @@
+# Shared helpers of the end-to-end tests: a private X server, the real
+# program started in a fixture directory, keys and clicks through xdotool,
+# screenshots, and waiting on files instead of fixed sleeps.
+#
+# A test script is run as: bash test_x.sh <path to duzuva> <source dir>
+set -euo pipefail
+
+DUZUVA_BIN=$(readlink -f "$1")
+SOURCE_DIR=$(readlink -f "$2")
+WORK=$(mktemp -d /tmp/duzuva-e2e.XXXXXX)
+SHOTS=${DUZUVA_E2E_SHOTS:-$WORK/shots}
+mkdir -p "$SHOTS"
+XVFB_PID=""
+APP_PID=""
+WID=""
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+note() { echo "--- $*"; }
+
+cleanup() {
+  local rc=$?
+  if [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null; then kill "$APP_PID" 2>/dev/null || true; fi
+  if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
+  if [ $rc -ne 0 ]; then
+    echo "work directory kept: $WORK" >&2
+    [ -f "$WORK/app.out" ] && { echo "program output:" >&2; cat "$WORK/app.out" >&2; }
+  else
+    rm -rf "$WORK"
+  fi
+}
+trap cleanup EXIT
+
+# Polls a command until it succeeds or the time (in tenths of a second) runs out.
+wait_for() {
+  local tenths=$1; shift
+  local i
+  for ((i = 0; i < tenths; i++)); do
+    if "$@" >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+start_x() {
+  local n
+  for n in $(seq 90 250); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+      Xvfb ":$n" -screen 0 "${1:-800x600x24}" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+      XVFB_PID=$!
+      export DISPLAY=":$n"
+      if wait_for 100 xdpyinfo; then return 0; fi
+      kill "$XVFB_PID" 2>/dev/null || true
+    fi
+  done
+  fail "no X server could be started"
+}
+
+# Copies the demo game into a fresh fixture directory and makes it current.
+demo_fixture() {
+  FIXTURE="$WORK/demo"
+  "$SOURCE_DIR/scripts/demo-dir" "$FIXTURE" >/dev/null
+  cd "$FIXTURE"
+}
+
+# Starts the program with the given arguments in the current directory and
+# waits for its window.
+start_app() {
+  "$DUZUVA_BIN" "$@" </dev/null >"$WORK/app.out" 2>&1 &
+  APP_PID=$!
+  local i
+  for ((i = 0; i < 100; i++)); do
+    WID=$(xdotool search --pid "$APP_PID" 2>/dev/null | tail -n 1 || true)
+    [ -n "$WID" ] && break
+    kill -0 "$APP_PID" 2>/dev/null || fail "program ended before its window opened"
+    sleep 0.1
+  done
+  [ -n "$WID" ] || fail "no window appeared"
+  wait_for 50 xdotool getwindowgeometry "$WID" || fail "window has no geometry"
+  sleep 0.5
+}
+
+focus() { xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"; }
+
+# key <xdotool key names...>
+key() {
+  focus
+  local k
+  for k in "$@"; do
+    xdotool key "$k"
+    sleep 0.15
+  done
+}
+
+type_text() { focus; xdotool type --delay 60 "$1"; sleep 0.15; }
+
+# click <x> <y> [button]: press, hold, release, so the dialog manager sees it.
+click() {
+  focus
+  xdotool mousemove --window "$WID" "$1" "$2"
+  sleep 0.1
+  xdotool mousedown "${3:-1}"
+  sleep 0.08
+  xdotool mouseup "${3:-1}"
+  sleep 0.2
+}
+
+# double_click <x> <y> [button]
+double_click() {
+  focus
+  xdotool mousemove --window "$WID" "$1" "$2"
+  sleep 0.1
+  xdotool mousedown "${3:-1}"; sleep 0.08; xdotool mouseup "${3:-1}"
+  sleep 0.05
+  xdotool mousedown "${3:-1}"; sleep 0.08; xdotool mouseup "${3:-1}"
+  sleep 0.3
+}
+
+move_mouse() { focus; xdotool mousemove --window "$WID" "$1" "$2"; sleep 0.3; }
+
+# shot <name>: a PNG of the program's window under $SHOTS.
+shot() {
+  sleep 0.3
+  import -window "$WID" "$SHOTS/$1.png"
+  echo "$SHOTS/$1.png"
+}
+
+# pixel <png> <x> <y>: the colour of one pixel as "r,g,b" (0..255).
+pixel() {
+  convert "$1" -crop "1x1+$2+$3" -depth 8 -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:
+}
+
+app_running() { kill -0 "$APP_PID" 2>/dev/null; }
+
+# Waits until the program has ended (seconds) and checks its exit status.
+wait_exit() {
+  local i
+  for ((i = 0; i < ${1:-10} * 10; i++)); do
+    if ! app_running; then
+      local status=0
+      wait "$APP_PID" || status=$?
+      APP_PID=""
+      [ "$status" -eq 0 ] || fail "exit status $status"
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "program did not end"
+}

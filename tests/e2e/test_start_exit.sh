@@ -1,0 +1,42 @@
+# The editor opens its window with the menu bar and leaves through
+# File, E&xit; the preferences file is written and the credits printed.
+source "$(dirname "$0")/lib.sh"
+start_x
+mkdir -p "$WORK/empty" && cd "$WORK/empty"
+
+start_app
+shot start-empty >/dev/null
+# The menu bar's face is the kit's grey (48,48,48 in VGA levels) at the top.
+top=$(pixel "$SHOTS/start-empty.png" 150 4)
+[ "$top" = "194,194,194" ] || [ "$top" = "192,192,192" ] || fail "no menu bar face at the top: $top"
+
+# Escape does nothing on the main screen.
+key Escape
+sleep 0.3
+app_running || fail "Escape closed the main screen"
+
+# File, E&xit: no game is loaded, so there is no question.
+key alt+f
+sleep 0.3
+shot file-menu >/dev/null
+key x
+wait_exit 10
+[ -f duzuva.ini ] || fail "duzuva.ini not written"
+for k in Version_Major Version_Minor Info Author ROMPath Font H_Res V_Res Driver_Subdirs Troll_Magic; do
+  grep -q "^$k = " duzuva.ini || fail "duzuva.ini lacks $k"
+done
+grep -q '^Font = 1$' duzuva.ini || fail "Font is not 1 in a new file"
+grep -q '^Written by:$' "$WORK/app.out" || fail "credits not printed at the end"
+note "start, menu, exit"
+
+# A preferences file asking for too small a screen: warning, 320x240, stored.
+printf '[System]\nH_Res = 200\nV_Res = 100\nFont = 1\n' > duzuva.ini
+start_app
+key alt+f
+key x
+wait_exit 10
+grep -q '^Video resolution must be at least 320x240!$' "$WORK/app.out" || fail "no resolution warning"
+grep -q '^H_Res = 320$' duzuva.ini || fail "H_Res not written back as 320"
+grep -q '^V_Res = 240$' duzuva.ini || fail "V_Res not written back as 240"
+note "small resolution falls back"
+echo PASS
