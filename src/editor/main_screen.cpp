@@ -1,15 +1,188 @@
-// Placeholder until the main screen lands.
 #include "editor/main_screen.h"
+
+#include "editor/callback_button.h"
+#include "editor/edit_grid.h"
+#include "editor/editor_state.h"
+#include "editor/pointers.h"
+#include "palette/palette_swatches.h"
+#include "palette/palette_view.h"
+#include "rom/decode.h"
+
 char StartupGame[kMaxStartupGame + 2] = "";
 bool StartupPending = true;
-DIALOG* MainDialog() { return nullptr; }
-void SelectBank(int) {}
-int NextBank() { return D_O_K; }
-int PreviousBank() { return D_O_K; }
-void FetchSprite(int, BITMAP*, GfxBank*) {}
-void StoreSprite(int, BITMAP*, GfxBank*) {}
-int EditCommand() { return D_O_K; }
-int BackCommand() { return D_O_K; }
-int RowForward() { return D_O_K; }
-int RowBack() { return D_O_K; }
-int FirstRow() { return D_O_K; }
+
+namespace {
+
+GfxBank* CurrentBankRecord() {
+    const int index = EditorState.CurrentBank;
+    if (GameDriver.GfxBanks.empty() || index < 0 ||
+        index >= static_cast<int>(GameDriver.GfxBanks.size()))
+        return nullptr;
+    return &GameDriver.GfxBanks[index];
+}
+
+int PlanesOf(int bank) {
+    if (bank < 0 || bank >= static_cast<int>(GameDriver.GfxBanksExtra.size())) return -1;
+    return GameDriver.GfxBanksExtra[bank].planes;
+}
+
+// Shared by the two bank buttons; `step` is +1 or -1.
+int StepBank(int step) {
+    const int old = EditorState.CurrentBank;
+    SelectBank(old + step);
+    if (EditorState.CurrentBank == old) return D_O_K;
+    ShowBusyPointer();
+    SwitchBank(old, EditorState.CurrentBank);
+    if (PlanesOf(old) != PlanesOf(EditorState.CurrentBank)) PaletteForBank();
+    ShowModePointer();
+    return D_REDRAW;
+}
+
+template <int (*Command)()>
+int Button(DIALOG*) { return Command(); }
+
+void* Label(const char* text) { return const_cast<char*>(text); }
+template <typename F>
+void* Function(F* f) { return reinterpret_cast<void*>(f); }
+
+int PaintKey() { return SetDrawMode(Paint); }
+int FloodFillKey() { return SetDrawMode(FloodFill); }
+int EyedropKey() { return SetDrawMode(Eyedrop); }
+
+DIALOG* BuildMainDialog() {
+    static DIALOG dialog[kMainObjectCount + 1];
+    auto button = [](int x, int y, int w, int h, const char* label, ButtonCallback callback) {
+        return DIALOG{CallbackButton, x, y, w, h, 1, 3, 0, D_EXIT, 0, 0,
+                      Label(label), ButtonCallbackData(callback), nullptr};
+    };
+    auto key = [](int ch, int (*action)()) {
+        return DIALOG{d_keyboard_proc, 0, 0, 0, 0, 0, 0, ch, 0, 0, 0,
+                      Function(action), nullptr, nullptr};
+    };
+    auto invisible = [](int (*proc)(int, DIALOG*, int), void* dp) {
+        return DIALOG{proc, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, dp, nullptr, nullptr};
+    };
+    dialog[kMainClear] = DIALOG{d_clear_proc, 0, 0, 0, 0, 1, 3, 0, 0, 0, 0,
+                                nullptr, nullptr, nullptr};
+    dialog[kMainMenu] = DIALOG{d_menu_proc, 0, 0, 0, 0, 1, 3, 0, 0, 0, 0,
+                               MainMenuBar(), nullptr, nullptr};
+    dialog[kMainEditGrid] = DIALOG{EditGrid, 6, 19, 84, 84, 1, 3, 0, 0, 95, 19,
+                                   nullptr, nullptr, nullptr};
+    dialog[kMainEditButton] = button(6, 105, 41, 16, "Edit", Button<EditCommand>);
+    dialog[kMainBackButton] = button(48, 107, 42, 16, "Back", Button<BackCommand>);
+    dialog[kMainColorIndicator] = DIALOG{ColorIndicator, 93, 65, 20, 44, 1, 3, 0, 0, 0, 0,
+                                         &EditorState.LeftColor, &EditorState.RightColor,
+                                         nullptr};
+    dialog[kMainSwatches] = DIALOG{PaletteSwatches, 115, 55, 64, 64, 1, 3, 0, 0, 0, 0,
+                                   &PaletteView, Function(MainSwatchClicked), nullptr};
+    dialog[kMainNextPalette] = button(179, 55, 20, 15, "+", Button<NextPalette>);
+    dialog[kMainPreviousPalette] = button(179, 104, 20, 15, "-", Button<PreviousPalette>);
+    dialog[kMainPreviousBank] = button(210, 125, 30, 15, "<<", Button<PreviousBank>);
+    dialog[kMainNextBank] = button(290, 125, 30, 15, ">>", Button<NextBank>);
+    dialog[kMainBankView] = DIALOG{BankView, 0, 140, 260, 100, 1, 3, 0, 0, 0, 0,
+                                   &EditorState.ViewBank, Function(BankViewClicked), nullptr};
+    dialog[kMainRowForward] = button(260, 140, 15, 15, "^", Button<RowForward>);
+    dialog[kMainRowBack] = button(260, 225, 15, 15, "v", Button<RowBack>);
+    dialog[kMainFirstKey + 0] = key('.', PaintKey);
+    dialog[kMainFirstKey + 1] = key('f', FloodFillKey);
+    dialog[kMainFirstKey + 2] = key(',', EyedropKey);
+    dialog[kMainFirstKey + 3] = key('<', PreviousPalette);
+    dialog[kMainFirstKey + 4] = key('>', NextPalette);
+    dialog[kMainFirstKey + 5] = key('[', PreviousBank);
+    dialog[kMainFirstKey + 6] = key(']', NextBank);
+    dialog[kMainKeys] = invisible(MainKeys, &dialog[kMainEditGrid]);
+    dialog[kMainStatusPanel] = invisible(StatusPanel, &dialog[kMainBankView]);
+    dialog[kMainStartupLoader] = invisible(StartupLoader, nullptr);
+    dialog[kMainObjectCount] = DIALOG{nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                      nullptr, nullptr, nullptr};
+    return dialog;
+}
+
+}  // namespace
+
+DIALOG* MainDialog() {
+    static DIALOG* dialog = BuildMainDialog();
+    return dialog;
+}
+
+void SelectBank(int index) {
+    if (GameDriver.GfxBanks.empty() || index < 0 || index >= GameDriver.GfxDecodes ||
+        index >= static_cast<int>(GameDriver.GfxBanks.size()))
+        return;
+    EditorState.CurrentBank = index;
+    GfxBank& bank = GameDriver.GfxBanks[index];
+    EditorState.ViewBank = &bank;
+    bank.firstShown = 0;
+    bank.perRow = 0;
+    bank.rowsShown = 0;
+    bank.selected = -1;
+    // Nothing can be under the mouse in a view not drawn yet.
+    bank.hovered = NoSprite(bank);
+    BITMAP* sprite = EditorState.EditSprite.get();
+    if (sprite && (sprite->w != bank.width || sprite->h != bank.height))
+        EditorState.EditSprite.reset();
+    if (!EditorState.EditSprite) ResetEditSprite(bank.width, bank.height);
+}
+
+int NextBank() {
+    if (GameDriver.GfxBanks.empty()) return D_O_K;
+    return StepBank(+1);
+}
+
+int PreviousBank() {
+    if (GameDriver.GfxBanks.empty()) return D_REDRAW;
+    return StepBank(-1);
+}
+
+void FetchSprite(int index, BITMAP* dest, GfxBank* bank) {
+    if (!dest || !bank || !bank->bitmap) return;
+    if (!IsSprite(*bank, index)) {
+        clear_to_color(dest, 3);
+        return;
+    }
+    blit(bank->bitmap.get(), dest, index * bank->width, 0, 0, 0, bank->width, bank->height);
+}
+
+void StoreSprite(int index, BITMAP* src, GfxBank* bank) {
+    if (!src || !bank || !bank->bitmap || !IsSprite(*bank, index)) return;
+    blit(src, bank->bitmap.get(), 0, 0, index * bank->width, 0, bank->width, bank->height);
+}
+
+int EditCommand() {
+    GfxBank* bank = CurrentBankRecord();
+    if (!GameDriver.GameLoaded || !bank) return D_O_K;
+    if (bank->selected >= 0) FetchSprite(bank->selected, EditorState.EditSprite.get(), bank);
+    return D_REDRAW;
+}
+
+int BackCommand() {
+    GfxBank* bank = CurrentBankRecord();
+    if (!GameDriver.GameLoaded || !bank) return D_O_K;
+    if (bank->selected >= 0) StoreSprite(bank->selected, EditorState.EditSprite.get(), bank);
+    return D_REDRAW;
+}
+
+int RowForward() {
+    GfxBank* bank = CurrentBankRecord();
+    // perRow is 0 until the view is drawn: there is no row to move by yet.
+    if (!bank || bank->perRow <= 0) return D_O_K;
+    if (bank->firstShown >= bank->total - bank->perRow) return D_O_K;
+    bank->firstShown += bank->perRow;
+    return D_REDRAW;
+}
+
+int RowBack() {
+    GfxBank* bank = CurrentBankRecord();
+    if (!bank || bank->perRow <= 0) return D_O_K;
+    if (bank->firstShown == 0) return D_O_K;
+    bank->firstShown = bank->firstShown > bank->perRow ? bank->firstShown - bank->perRow : 0;
+    return D_REDRAW;
+}
+
+int FirstRow() {
+    GfxBank* bank = CurrentBankRecord();
+    if (!bank) return D_O_K;
+    if (bank->firstShown == 0) return D_O_K;
+    bank->firstShown = 0;
+    return D_REDRAW;
+}

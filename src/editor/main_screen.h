@@ -5,6 +5,8 @@
 
 #include <allegro.h>
 
+#include <string>
+
 #include "drivers/game_model.h"
 
 // The game named on the command line, loaded on the first idle message.
@@ -14,6 +16,32 @@ extern bool StartupPending;
 
 // The main dialog, run by the shell with do_dialog(MainDialog(), -1).
 DIALOG* MainDialog();
+
+// Places of the main dialog's objects that other objects refer to.
+enum MainObject {
+    kMainClear = 0,
+    kMainMenu = 1,
+    kMainEditGrid = 2,
+    kMainEditButton = 3,
+    kMainBackButton = 4,
+    kMainColorIndicator = 5,
+    kMainSwatches = 6,
+    kMainNextPalette = 7,
+    kMainPreviousPalette = 8,
+    kMainPreviousBank = 9,
+    kMainNextBank = 10,
+    kMainBankView = 11,
+    kMainRowForward = 12,
+    kMainRowBack = 13,
+    kMainFirstKey = 14,  // the seven d_keyboard_proc objects, 14 to 20
+    kMainKeys = 21,
+    kMainStatusPanel = 22,
+    kMainStartupLoader = 23,
+    kMainObjectCount = 24
+};
+
+// The menu bar of the main dialog.
+MENU* MainMenuBar();
 
 void SelectBank(int index);
 int NextBank();
@@ -25,3 +53,57 @@ int BackCommand();
 int RowForward();
 int RowBack();
 int FirstRow();
+
+// ---- Bank view -------------------------------------------------------------
+
+// "No sprite under the mouse" is stored in `hovered` as total + this.
+constexpr int kNoSpriteOffset = 4242;
+inline int NoSprite(const GfxBank& bank) { return bank.total + kNoSpriteOffset; }
+inline bool IsSprite(const GfxBank& bank, int n) { return n >= 0 && n < bank.total; }
+
+// Dialog entry: dp = GfxBank** (normally &EditorState.ViewBank),
+// dp2 = BankViewCallback (normally BankViewClicked), d1 = highlight flag.
+int BankView(int msg, DIALOG* d, int c);
+using BankViewCallback = int (*)(int msg, DIALOG* d, int index);
+int BankViewClicked(int msg, DIALOG* d, int index);
+
+// The sprite of `bank` under the screen position (mx, my) of the bank view
+// `d`, or -1 when the position lies on no drawn cell of a sprite.
+int BankViewCellAt(const DIALOG* d, const GfxBank& bank, int mx, int my);
+
+// ---- Status panel ----------------------------------------------------------
+
+// Texts of the status panel, as drawn.
+std::string BankCounterText();                 // "%02d/%02d" or "--/--"
+std::string PaletteNumberText();               // "%d" or "--"
+std::string PaletteTotalText();                // "%d" or "--"
+std::string SpriteNumberText();                // "[0x%03x]", " 0x??? ", " 0x%03x ", "0x---"
+std::string LastSpriteText();                  // "0x%03x" or "0x---"
+std::string GameDescriptionText(const std::string& description);  // 22 shown whole
+std::string GameNameText();                    // "No game loaded." or the description
+
+// Longest description shown whole; longer ones show kDescriptionCut + "...".
+constexpr size_t kDescriptionShown = 22;
+constexpr size_t kDescriptionCut = 20;
+
+void DrawGameDescription(int x, int y);
+
+// Dialog entry: dp = the bank view's dialog entry, redrawn with the panel
+// when the hovered or selected sprite changes; d1, d2 = the hovered and
+// selected values last drawn.
+int StatusPanel(int msg, DIALOG* d, int c);
+
+// ---- Colour indicator ------------------------------------------------------
+
+// Dialog entry: dp = &EditorState.LeftColor, dp2 = &EditorState.RightColor;
+// d1, d2 = the left and right colours last drawn.
+int ColorIndicator(int msg, DIALOG* d, int c);
+
+// ---- Invisible objects -----------------------------------------------------
+
+// Edit sprite life cycle and the keys of the main screen that no other
+// object takes. dp = the edit grid's dialog entry.
+int MainKeys(int msg, DIALOG* d, int c);
+
+// Loads StartupGame on the first idle message.
+int StartupLoader(int msg, DIALOG* d, int c);

@@ -1,8 +1,113 @@
-// Placeholder until the palette view lands.
 #include "palette/palette_view.h"
+
+#include <allegro.h>
+
+#include "editor/editor_state.h"
+
 PaletteViewRecord PaletteView;
-void ResetPaletteView() {}
-void FreePaletteView() {}
-void PaletteForBank() {}
-int NextPalette() { return 0; }
-int PreviousPalette() { return 0; }
+
+namespace {
+
+bool g_live = true;
+
+void SetViewColor(int index, int r, int g, int b) {
+    PaletteView.colors[index].r = static_cast<unsigned char>(r);
+    PaletteView.colors[index].g = static_cast<unsigned char>(g);
+    PaletteView.colors[index].b = static_cast<unsigned char>(b);
+    PaletteView.colors[index].filler = 0;
+}
+
+}  // namespace
+
+bool PaletteViewLive() { return g_live; }
+
+int CurrentPlanes() {
+    if (!GameDriver.GameLoaded || GameDriver.GfxDecodes <= 0) return -1;
+    const int bank = EditorState.CurrentBank;
+    if (bank < 0 || bank >= static_cast<int>(GameDriver.GfxBanksExtra.size())) return -1;
+    const int planes = GameDriver.GfxBanksExtra[bank].planes;
+    if (planes < 0 || planes > kMaxPlanes) return -1;
+    return planes;
+}
+
+void DefaultPaletteView() {
+    PaletteView.count = 2;
+    SetViewColor(kColorBase, 20, 20, 30);
+    SetViewColor(kColorBase + 1, 50, 30, 30);
+    EditorState.RightColor = kColorBase;
+    EditorState.LeftColor = kColorBase + 1;
+}
+
+void ShowPalette(int n) {
+    const int p = CurrentPlanes();
+    if (p < 0) {
+        DefaultPaletteView();
+        return;
+    }
+    const int count = 1 << p;
+    PaletteView.count = count;
+    EditorState.CurrentPalette = n;
+    const auto& group = GameDriver.Palettes[p];
+    for (int k = 0; k < count; ++k) {
+        // A palette the game does not have shows black rather than whatever
+        // lies beyond the group.
+        const long long at = static_cast<long long>(n) * count + k;
+        if (n >= 0 && at < static_cast<long long>(group.size()))
+            SetViewColor(PaletteView.base + k, group[at].r, group[at].g, group[at].b);
+        else
+            SetViewColor(PaletteView.base + k, 0, 0, 0);
+    }
+}
+
+bool UploadPaletteView() {
+    const int first = PaletteView.base;
+    const int last = PaletteView.base + PaletteView.count - 1;
+    if (PaletteView.count <= 0 || last > 255) return false;
+    bool changed = false;
+    for (int i = first; i <= last && !changed; ++i) {
+        RGB now;
+        get_color(i, &now);
+        const RGB& want = PaletteView.colors[i];
+        changed = now.r != want.r || now.g != want.g || now.b != want.b;
+    }
+    if (!changed) return false;
+    // Waiting for the retrace needs a display; headless there is none.
+    set_palette_range(PaletteView.colors, first, last, gfx_driver != nullptr);
+    return true;
+}
+
+void ResetPaletteView() {
+    FreePaletteView();
+    g_live = true;
+    PaletteView.base = kColorBase;
+    PaletteView.count = 0;
+    EditorState.CurrentPalette = 0;
+    ShowPalette(0);
+    EditorState.RightColor = kColorBase;
+    EditorState.LeftColor = kColorBase + 1;
+}
+
+void FreePaletteView() {
+    PaletteView = PaletteViewRecord{};
+    PaletteView.count = 0;
+    g_live = false;
+}
+
+void PaletteForBank() {
+    if (GameDriver.GameLoaded) ShowPalette(0);
+}
+
+int NextPalette() {
+    const int p = CurrentPlanes();
+    if (p < 0) return D_O_K;
+    if (EditorState.CurrentPalette >= GameDriver.PaletteCounts[p] - 1) return D_O_K;
+    ShowPalette(EditorState.CurrentPalette + 1);
+    return D_REDRAW;
+}
+
+int PreviousPalette() {
+    if (CurrentPlanes() < 0) return D_O_K;
+    if (EditorState.CurrentPalette <= 0) return D_O_K;
+    ShowPalette(EditorState.CurrentPalette - 1);
+    return D_REDRAW;
+}

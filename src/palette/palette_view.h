@@ -5,15 +5,36 @@
 #include "drivers/game_model.h"
 
 struct PaletteViewRecord {
-    PaletteColor colors[256] = {};
+    PaletteColor colors[256] = {};  // indexed by screen colour index
     int count = 2;   // 2^planes of the current bank, 2 without a game
     int base = kColorBase;
 };
 
 extern PaletteViewRecord PaletteView;
 
+// False between FreePaletteView and the next ResetPaletteView: the swatches
+// then show no colours.
+bool PaletteViewLive();
+
+// Fresh view: ShowPalette(0), then RightColor 17 and LeftColor 18.
 void ResetPaletteView();
 void FreePaletteView();
+// Two colours (20,20,30) and (50,30,30), RightColor 17, LeftColor 18.
+void DefaultPaletteView();
+// Palette n of the current bank's plane count becomes the view and
+// CurrentPalette; the default view without a game.
+void ShowPalette(int n);
+// Puts the view's entries 17 .. 16+count into the hardware palette, but only
+// when one of them differs from what is there (a palette change costs a
+// full-screen redraw on some displays). Returns true when it uploaded.
+bool UploadPaletteView();
+// ShowPalette(0) when a game is loaded; for a bank of another plane count.
 void PaletteForBank();
+// Step CurrentPalette within the palettes of the current plane count; D_REDRAW
+// after a change, D_O_K at either end (no wrap-around) or without a game.
 int NextPalette();
 int PreviousPalette();
+
+// The plane count of the current bank's layout, or -1 without a game or
+// layouts (or for a bank whose planes do not fit the palette groups).
+int CurrentPlanes();

@@ -1,0 +1,156 @@
+// The bank view: a sheet of the current bank's sprites, a frame round the
+// selected one and a dotted frame round the one under the mouse.
+#include "editor/drawing.h"
+#include "editor/editor_state.h"
+#include "editor/main_screen.h"
+
+namespace {
+
+constexpr int kMaxPerRow = 32;
+constexpr int kMaxCellSide = 256;
+
+GfxBank* BankOf(const DIALOG* d) {
+    return d->dp ? *static_cast<GfxBank* const*>(d->dp) : nullptr;
+}
+
+bool Drawable(const GfxBank& bank) {
+    return bank.width >= 1 && bank.width <= kMaxCellSide && bank.height >= 1 &&
+           bank.height <= kMaxCellSide;
+}
+
+bool Highlighted(const DIALOG* d) { return d->d1 != 0; }
+
+void DrawSheet(BITMAP* bmp, GfxBank& bank) {
+    const int W = bmp->w, H = bmp->h;
+    bank.perRow = (W - 4) / bank.width;
+    if (bank.perRow > kMaxPerRow) bank.perRow = kMaxPerRow;
+    bank.rowsShown = (H - 4) / bank.height;
+    BITMAP* cell = create_bitmap_ex(8, bank.width, bank.height);
+    if (!cell) return;
+    bool selectedShown = false, hoveredShown = false;
+    int sx = 0, sy = 0, hx = 0, hy = 0;
+    int n = bank.firstShown;
+    for (int r = 0; r < bank.rowsShown && n < bank.total; ++r) {
+        for (int c = 0; c < bank.perRow; ++c, ++n) {
+            const int x = 2 + c * bank.width, y = 2 + r * bank.height;
+            FetchSprite(n, cell, &bank);
+            blit(cell, bmp, 0, 0, x, y, bank.width, bank.height);
+            if (n == bank.selected) {
+                selectedShown = true;
+                sx = x;
+                sy = y;
+            }
+            if (n == bank.hovered) {
+                hoveredShown = true;
+                hx = x;
+                hy = y;
+            }
+        }
+    }
+    destroy_bitmap(cell);
+    if (selectedShown) rect(bmp, sx - 1, sy - 1, sx + bank.width, sy + bank.height, 12);
+    if (hoveredShown)
+        DrawDottedRect(bmp, hx - 1, hy - 1, hx + bank.width, hy + bank.height, 13);
+}
+
+void DrawBankView(DIALOG* d) {
+    BITMAP* bmp = create_bitmap_ex(8, d->w, d->h);
+    if (!bmp) return;
+    clear_to_color(bmp, 3);
+    GfxBank* bank = BankOf(d);
+    if (!bank || !bank->bitmap)
+        textout_centre_ex(bmp, font, "GFX Bank Not Loaded", d->w / 2, d->h / 2, 1, -1);
+    else if (Drawable(*bank))
+        DrawSheet(bmp, *bank);
+    DrawWidgetFrame(bmp, d->w, d->h, Highlighted(d), Highlighted(d));
+    blit(bmp, gui_get_screen(), 0, 0, d->x, d->y, d->w, d->h);
+    destroy_bitmap(bmp);
+}
+
+void RedrawHidingMouse(DIALOG* d) {
+    scare_mouse();
+    DrawBankView(d);
+    unscare_mouse();
+}
+
+// The button state of the last single click, compared with the second click
+// of a double click.
+int g_clickButtons = 0;
+
+}  // namespace
+
+int BankViewCellAt(const DIALOG* d, const GfxBank& bank, int mx, int my) {
+    if (!Drawable(bank) || bank.perRow <= 0) return -1;
+    const int rx = mx - (d->x + 2), ry = my - (d->y + 2);
+    // Only the cells drawn count: not the margins round them, nor the strip
+    // right of the last column or below the last row.
+    if (rx < 0 || ry < 0) return -1;
+    const int column = rx / bank.width, row = ry / bank.height;
+    if (column >= bank.perRow || row >= bank.rowsShown) return -1;
+    const int n = bank.firstShown + row * bank.perRow + column;
+    return IsSprite(bank, n) ? n : -1;
+}
+
+int BankViewClicked(int msg, DIALOG* d, int index) {
+    GfxBank* bank = BankOf(d);
+    if (!bank) return D_O_K;
+    bank->selected = index;
+    if (msg != MSG_DCLICK) {
+        g_clickButtons = gui_mouse_b();
+        return D_O_K;
+    }
+    const int buttons = gui_mouse_b();
+    if ((buttons & 3) != (g_clickButtons & 3)) return D_O_K;
+    if (buttons & 2)
+        StoreSprite(index, EditorState.EditSprite.get(), bank);
+    else
+        FetchSprite(index, EditorState.EditSprite.get(), bank);
+    return D_REDRAW;
+}
+
+int BankView(int msg, DIALOG* d, int) {
+    GfxBank* bank = BankOf(d);
+    switch (msg) {
+        case MSG_START:
+        case MSG_END:
+            d->d1 = 0;
+            break;
+        case MSG_DRAW:
+            DrawBankView(d);
+            break;
+        case MSG_CLICK:
+        case MSG_DCLICK: {
+            if (!bank || !bank->bitmap) break;
+            const int n = BankViewCellAt(d, *bank, gui_mouse_x(), gui_mouse_y());
+            if (n < 0) break;
+            auto callback = reinterpret_cast<BankViewCallback>(d->dp2);
+            return callback ? callback(msg, d, n) : D_O_K;
+        }
+        case MSG_CHAR:
+            RedrawHidingMouse(d);
+            break;
+        case MSG_WANTFOCUS:
+            return D_WANTFOCUS;
+        case MSG_GOTFOCUS:
+        case MSG_LOSTFOCUS:
+            d->d1 = msg == MSG_GOTFOCUS;
+            break;
+        case MSG_GOTMOUSE:
+        case MSG_LOSTMOUSE:
+            d->d1 = msg == MSG_GOTMOUSE;
+            RedrawHidingMouse(d);
+            break;
+        case MSG_IDLE: {
+            if (!bank) break;
+            int n = -1;
+            const int mx = gui_mouse_x(), my = gui_mouse_y();
+            if (Highlighted(d) && bank->bitmap && mx < d->x + d->w - 2 && my < d->y + d->h - 2)
+                n = BankViewCellAt(d, *bank, mx, my);
+            bank->hovered = n >= 0 ? n : NoSprite(*bank);
+            break;
+        }
+        default:
+            break;
+    }
+    return D_O_K;
+}

@@ -1,0 +1,63 @@
+// The keys of the main screen that no focused object and no shortcut takes,
+// and the life cycle of the edit sprite.
+#include "editor/editor_state.h"
+#include "editor/main_screen.h"
+#include "widgets/prompts.h"
+
+namespace {
+
+constexpr int kEscape = 27;
+constexpr int kEditSpriteSide = 16;
+
+int MapEditorNotice() {
+    ShowAlert("Sorry, The map editor", "is not yet supported.", nullptr, "&Ok", nullptr, 0, 0);
+    return D_O_K;
+}
+
+int TextEditorNotice() {
+    ShowAlert("Sorry, The text editor", "is not yet supported.", nullptr, "&Ok", nullptr, 0, 0);
+    return D_O_K;
+}
+
+// Bound now; their commands come with the PCX, Life and snapshot modules.
+int SaveBankPcxKey() { return D_O_K; }
+int LoadFromPcxKey() { return D_O_K; }
+void ResetLifeCounterKey() {}
+void LifeStepKey(DIALOG*) {}
+void SnapshotKey() {}
+
+struct KeyAction {
+    int code;
+    int (*action)();
+};
+
+const KeyAction kKeys[] = {
+    {KEY_F5 << 8, MapEditorNotice},  {KEY_F6 << 8, TextEditorNotice},
+    {KEY_F9 << 8, SaveBankPcxKey},   {KEY_F10 << 8, LoadFromPcxKey},
+    {KEY_PGUP << 8, RowForward},     {KEY_PGDN << 8, RowBack},
+    {KEY_HOME << 8, FirstRow},
+};
+
+}  // namespace
+
+int MainKeys(int msg, DIALOG* d, int c) {
+    switch (msg) {
+        case MSG_START:
+            ResetEditSprite(kEditSpriteSide, kEditSpriteSide);
+            break;
+        case MSG_END:
+            EditorState.EditSprite.reset();
+            break;
+        case MSG_XCHAR:
+            if ((c & 0xff) == kEscape) return D_USED_CHAR;
+            for (const KeyAction& key : kKeys)
+                if (c == key.code) return key.action();
+            if (c == KEY_F11 << 8) ResetLifeCounterKey();
+            if (c == KEY_F12 << 8) LifeStepKey(static_cast<DIALOG*>(d->dp));
+            if (c >> 8 == KEY_P) SnapshotKey();
+            break;
+        default:
+            break;
+    }
+    return D_O_K;
+}

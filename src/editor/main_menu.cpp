@@ -1,0 +1,94 @@
+// The menu bar of the main screen. Commands whose modules are not in the
+// program yet are listed here as NotYet and do nothing.
+#include "editor/edit_grid.h"
+#include "editor/editor_state.h"
+#include "editor/main_screen.h"
+#include "help/exit_command.h"
+
+namespace {
+
+// Items whose commands come with later modules.
+int NotYet() { return D_O_K; }
+
+int PaintMode() { return SetDrawMode(Paint); }
+int FloodFillMode() { return SetDrawMode(FloodFill); }
+int EyedropMode() { return SetDrawMode(Eyedrop); }
+
+constexpr char* Text(const char* text) { return const_cast<char*>(text); }
+constexpr MENU Item(const char* text, int (*proc)()) { return MENU{Text(text), proc, nullptr, 0, nullptr}; }
+constexpr MENU Separator() { return MENU{Text(""), nullptr, nullptr, 0, nullptr}; }
+constexpr MENU Child(const char* text, MENU* child) { return MENU{Text(text), nullptr, child, 0, nullptr}; }
+constexpr MENU End() { return MENU{nullptr, nullptr, nullptr, 0, nullptr}; }
+
+MENU g_fileMenu[] = {
+    Item("&Change Game", NotYet),
+    Separator(),
+    Item("&Save Graphics", NotYet),
+    Item("&Revert ", NotYet),
+    Separator(),
+    Item("&Generate Patch", NotYet),
+    Item("&Apply Patch", NotYet),
+    Separator(),
+    Item("Sav&e C Source", NotYet),
+    Separator(),
+    Item("E&xit", ExitCommand),
+    End(),
+};
+
+MENU g_editMenu[] = {
+    Item("&Copy sprite", NotYet),
+    Item("&Paste sprite", NotYet),
+    Separator(),
+    Item("&Save Bank PCX", NotYet),
+    Item("&Load From PCX", NotYet),
+    Separator(),
+    Item("&Add Palette", NotYet),
+    Item("&Edit Palette", NotYet),
+    Separator(),
+    Item("Pre&ferences", NotYet),
+    End(),
+};
+
+MENU g_modeMenu[] = {
+    Item("&p Paint", PaintMode),
+    Item("&f Flood Fill", FloodFillMode),
+    Item("&e Eyedrop", EyedropMode),
+    End(),
+};
+
+MENU g_spriteMenu[] = {
+    Item("&k Clear", NotYet),
+    Separator(),
+    Item("&x Flip Horiz", NotYet),
+    Item("&y Flip Vert", NotYet),
+    Item("&z Rotate 90", NotYet),
+    Item("&w Rotate 45", NotYet),
+    Separator(),
+    Item("&u Roll Left", NotYet),
+    Item("&i Roll Down", NotYet),
+    Item("&o Roll Up", NotYet),
+    Item("&p Roll Right", NotYet),
+    Separator(),
+    Item("&c Conway's Life", NotYet),
+    End(),
+};
+
+MENU g_helpMenu[] = {
+    Item("&Readme", NotYet),
+    Item("&What's New", NotYet),
+    Item("&About...", NotYet),
+    End(),
+};
+
+MENU g_menuBar[] = {
+    Child("&File", g_fileMenu),
+    Child("&Edit", g_editMenu),
+    Child("&Mode", g_modeMenu),
+    Child("&Sprite", g_spriteMenu),
+    Child("&Help", g_helpMenu),
+    End(),
+};
+
+}  // namespace
+
+MENU* MainMenuBar() { return g_menuBar; }

@@ -1,0 +1,13 @@
+// Opens the game named on the command line once the main screen is up.
+#include "drivers/open_game.h"
+#include "editor/main_screen.h"
+#include "editor/pointers.h"
+
+int StartupLoader(int msg, DIALOG*, int) {
+    if (msg != MSG_IDLE || !StartupPending) return D_O_K;
+    StartupPending = false;
+    ShowBusyPointer();
+    LoadGameByName(StartupGame);
+    ShowModePointer();
+    return GameDriver.GameLoaded ? D_REDRAW : D_O_K;
+}

@@ -1,0 +1,125 @@
+// The status panel: game name, bank counter, palette numbers and sprite
+// numbers, drawn straight onto the screen over an opaque text background.
+#include <cstdio>
+
+#include "editor/drawing.h"
+#include "editor/editor_state.h"
+#include "editor/main_screen.h"
+#include "palette/palette_view.h"
+
+namespace {
+
+constexpr int kTextColor = 1;
+constexpr int kTextBack = 3;
+
+bool HaveBanks() {
+    return GameDriver.GameLoaded && !GameDriver.GfxBanks.empty() && GameDriver.GfxDecodes > 0;
+}
+
+const GfxBank* PanelBank() {
+    if (!HaveBanks()) return nullptr;
+    const int index = EditorState.CurrentBank;
+    if (index < 0 || index >= static_cast<int>(GameDriver.GfxBanks.size())) return nullptr;
+    return &GameDriver.GfxBanks[index];
+}
+
+template <typename... Args>
+std::string Format(const char* format, Args... args) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, args...);
+    return text;
+}
+
+void Centred(BITMAP* s, const std::string& text, int x, int y) {
+    textout_centre_ex(s, font, text.c_str(), x, y, kTextColor, kTextBack);
+}
+
+void DrawPanel() {
+    BITMAP* s = gui_get_screen();
+    Centred(s, BankCounterText(), 265, 129);
+    DrawBevelBox(s, 240, 125, 50, 15, false);
+
+    Centred(s, PaletteNumberText(), 189, 74);
+    Centred(s, PaletteTotalText(), 189, 94);
+    line(s, 181, 87, 196, 87, kTextColor);
+    DrawBevelBox(s, 179, 70, 20, 34, false);
+
+    Centred(s, SpriteNumberText(), 290, 175);
+    Centred(s, LastSpriteText(), 290, 195);
+    line(s, 269, 187, 310, 187, kTextColor);
+
+    DrawGameDescription(4, 129);
+    DrawBevelBox(s, 0, 125, 205, 15, false);
+}
+
+}  // namespace
+
+std::string BankCounterText() {
+    if (!HaveBanks()) return "--/--";
+    return Format("%02d/%02d", EditorState.CurrentBank + 1, GameDriver.GfxDecodes);
+}
+
+std::string PaletteNumberText() {
+    if (CurrentPlanes() < 0) return "--";
+    return Format("%d", EditorState.CurrentPalette + 1);
+}
+
+std::string PaletteTotalText() {
+    const int p = CurrentPlanes();
+    if (p < 0) return "--";
+    return Format("%d", GameDriver.PaletteCounts[p]);
+}
+
+std::string SpriteNumberText() {
+    const GfxBank* bank = PanelBank();
+    if (!bank) return "0x---";
+    if (IsSprite(*bank, bank->hovered)) return Format("[0x%03x]", bank->hovered);
+    if (bank->selected == -1) return " 0x??? ";
+    return Format(" 0x%03x ", bank->selected);
+}
+
+std::string LastSpriteText() {
+    const GfxBank* bank = PanelBank();
+    if (!bank) return "0x---";
+    return Format("0x%03x", bank->total - 1);
+}
+
+std::string GameDescriptionText(const std::string& description) {
+    if (description.size() <= kDescriptionShown) return description;
+    return description.substr(0, kDescriptionCut) + "...";
+}
+
+std::string GameNameText() {
+    if (GameDriver.Description.empty()) return "No game loaded.";
+    return GameDescriptionText(GameDriver.Description);
+}
+
+void DrawGameDescription(int x, int y) {
+    textout_ex(gui_get_screen(), font, GameNameText().c_str(), x, y, kTextColor, kTextBack);
+}
+
+int StatusPanel(int msg, DIALOG* d, int) {
+    switch (msg) {
+        case MSG_START:
+            d->d1 = -1;
+            d->d2 = -1;
+            break;
+        case MSG_DRAW:
+            DrawPanel();
+            break;
+        case MSG_IDLE: {
+            const GfxBank* bank = PanelBank();
+            if (!bank || (bank->hovered == d->d1 && bank->selected == d->d2)) break;
+            d->d1 = bank->hovered;
+            d->d2 = bank->selected;
+            scare_mouse();
+            DrawPanel();
+            if (d->dp) object_message(static_cast<DIALOG*>(d->dp), MSG_DRAW, 0);
+            unscare_mouse();
+            break;
+        }
+        default:
+            break;
+    }
+    return D_O_K;
+}
