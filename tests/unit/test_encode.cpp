@@ -1,0 +1,332 @@
+#include <climits>
+#include <random>
+
+#include "codec_fixtures.h"
+#include "rom/decode.h"
+#include "rom/encode.h"
+#include "test_support.h"
+
+using namespace codec_test;
+
+namespace {
+
+using EncodeFn = void (*)(const DecodeJob&, BITMAP*, std::span<uint8_t>);
+
+struct Encoder {
+    const char* name;
+    EncodeFn encode;
+};
+
+void PrintTo(const Encoder& e, std::ostream* os) { *os << e.name; }
+
+class EncodeForms : public ::testing::TestWithParam<Encoder> {
+protected:
+    void Encode(const DecodeJob& j, BITMAP* b, std::span<uint8_t> rom) { GetParam().encode(j, b, rom); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Codec, EncodeForms,
+                         ::testing::Values(Encoder{"Reference", &EncodeBankReference},
+                                           Encoder{"Fast", &EncodeBankFast}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+GfxDecode OneBit8x8(int start = 0, int charincrement = 64) {
+    return Layout(1, start, charincrement, {0}, {0, 1, 2, 3, 4, 5, 6, 7}, {0, 8, 16, 24, 32, 40, 48, 56});
+}
+
+// The shown position of ROM-order pixel (x, y), as the orientation table gives it.
+void Shown(int orientation, int w, int h, int x, int y, int& tx, int& ty) {
+    switch (orientation) {
+        case 1: tx = w - 1 - x; ty = y; return;
+        case 2: tx = x; ty = h - 1 - y; return;
+        case 3: case 4: tx = w - 1 - x; ty = h - 1 - y; return;
+        case 5: tx = h - 1 - y; ty = x; return;
+        case 6: tx = y; ty = w - 1 - x; return;
+        default: tx = x; ty = y; return;
+    }
+}
+
+}  // namespace
+
+TEST_P(EncodeForms, DecodeEncodeDecodeKeepsBitmapAndRom) {
+    std::mt19937 rng(3);
+    // Packed 4-bit 16 x 16 and planar 3-bit 8 x 8, every bit of their own.
+    GfxDecode packed = Layout(4, 2, 1024, {0, 1, 2, 3}, {}, {});
+    Series(packed.xoffsets, 16, 0, 4);
+    Series(packed.yoffsets, 16, 0, 64);
+    GfxDecode planar = Layout(3, 0, 64, {0, 64 * 8 * 8, 2 * 64 * 8 * 8}, {0, 1, 2, 3, 4, 5, 6, 7},
+                              {0, 8, 16, 24, 32, 40, 48, 56});
+    for (int orientation = 0; orientation <= 7; ++orientation) {
+        for (auto [L, side, total] : {std::tuple{&packed, 16, 8}, std::tuple{&planar, 8, 64}}) {
+            std::vector<uint8_t> rom(2 + 8 * 128 + 5);
+            for (auto& b : rom) b = static_cast<uint8_t>(rng());
+            const auto original = rom;
+            const DecodeJob j = Job(*L, side, side, total, orientation);
+            BitmapPtr bmp = BankBitmap(j);
+            DecodeBankReference(j, rom, bmp.get());
+            const auto decoded = Pixels(bmp.get());
+            Encode(j, bmp.get(), rom);
+            EXPECT_EQ(rom, original) << "orientation " << orientation;
+            clear_to_color(bmp.get(), 0);
+            DecodeBankReference(j, rom, bmp.get());
+            EXPECT_EQ(Pixels(bmp.get()), decoded) << "orientation " << orientation;
+        }
+    }
+}
+
+TEST_P(EncodeForms, QuarterTurnsOfANonSquareSpriteRoundTrip) {
+    const GfxDecode L = Layout(3, 0, 18, {0, 1, 2}, {0, 3, 6}, {0, 9});
+    for (int orientation : {5, 6}) {
+        const DecodeJob j = Job(L, 3, 2, 2, orientation);
+        BitmapPtr bmp = BankBitmap(j);
+        ASSERT_EQ(bmp->w, 4);
+        ASSERT_EQ(bmp->h, 3);
+        for (int i = 0; i < 12; ++i) putpixel(bmp.get(), i % 4, i / 4, 17 + (i * 5) % 8);
+        const auto drawn = Pixels(bmp.get());
+        std::vector<uint8_t> rom(5, 0);
+        Encode(j, bmp.get(), rom);
+        clear_to_color(bmp.get(), 0);
+        DecodeBankReference(j, rom, bmp.get());
+        EXPECT_EQ(Pixels(bmp.get()), drawn) << orientation;
+    }
+}
+
+TEST_P(EncodeForms, ColourNumbersWrapInTwosComplement) {
+    // One pixel per sprite: two planes in bits 0 and 1 of its own byte.
+    const GfxDecode two = Layout(2, 0, 8, {0, 1}, {0}, {0});
+    const std::vector<uint8_t> pixels2 = {16, 21, 17, 20, 0, 255};
+    const std::vector<uint8_t> colours2 = {3, 0, 0, 3, 3, 2};  // low 2 bits of pixel - 17
+    // Eight planes: the whole byte.
+    const GfxDecode eight = Layout(8, 0, 8, {0, 1, 2, 3, 4, 5, 6, 7}, {0}, {0});
+    const std::vector<uint8_t> pixels8 = {16, 255, 17, 0, 145};
+    const std::vector<uint8_t> colours8 = {255, 238, 0, 239, 128};
+    for (auto [L, pixels, colours] : {std::tuple{&two, &pixels2, &colours2}, std::tuple{&eight, &pixels8, &colours8}}) {
+        const int n = static_cast<int>(pixels->size());
+        const DecodeJob j = Job(*L, 1, 1, n, 0);
+        BitmapPtr bmp = BankBitmap(j);
+        for (int i = 0; i < n; ++i) putpixel(bmp.get(), i, 0, (*pixels)[i]);
+        std::vector<uint8_t> rom(n, 0x3F);  // bits 2..7 are not addressed by the 2-plane layout
+        Encode(j, bmp.get(), rom);
+        for (int i = 0; i < n; ++i) {
+            const int planes = L->planes;
+            const uint8_t expected = planes == 8 ? (*colours)[i] : static_cast<uint8_t>(((*colours)[i] << 6) | 0x3F);
+            EXPECT_EQ(rom[i], expected) << "planes " << planes << " pixel " << int((*pixels)[i]);
+        }
+    }
+}
+
+TEST_P(EncodeForms, BitsTheLayoutDoesNotAddressAreUntouched) {
+    // Every second bit of each byte.
+    const GfxDecode L = Layout(1, 0, 16, {0}, {0, 2, 4, 6, 8, 10, 12, 14}, {0});
+    const DecodeJob j = Job(L, 8, 1, 4, 0);
+    BitmapPtr bmp = BankBitmap(j, 17 + 1);
+    std::vector<uint8_t> rom(8, 0x00);
+    Encode(j, bmp.get(), rom);
+    EXPECT_EQ(rom, std::vector<uint8_t>(8, 0xAA));
+    clear_to_color(bmp.get(), 17);
+    std::fill(rom.begin(), rom.end(), 0xFF);
+    Encode(j, bmp.get(), rom);
+    EXPECT_EQ(rom, std::vector<uint8_t>(8, 0x55));
+}
+
+TEST_P(EncodeForms, SharedBitKeepsTheLastWriteInVisitOrder) {
+    // Pixel (x, y) is bit x + y: ROM pixels (1, 0) and (0, 1) share bit 1.
+    // Rows outer visits (1, 0) before (0, 1); columns outer the other way round.
+    const GfxDecode L = Layout(1, 0, 8, {0}, {0, 1}, {0, 1});
+    for (int orientation = -1; orientation <= 7; ++orientation) {
+        const DecodeJob j = Job(L, 2, 2, 1, orientation);
+        BitmapPtr bmp = BankBitmap(j, 17);
+        int tx, ty;
+        Shown(orientation, 2, 2, 1, 0, tx, ty);
+        putpixel(bmp.get(), tx, ty, 18);  // ROM pixel (1, 0) is colour 1, (0, 1) colour 0
+        std::vector<uint8_t> rom(1, 0x00);
+        Encode(j, bmp.get(), rom);
+        const bool columnsOuter = orientation == 1 || orientation == 6;
+        EXPECT_EQ(rom[0], columnsOuter ? 0x40 : 0x00) << "orientation " << orientation;
+    }
+}
+
+TEST_P(EncodeForms, SharedBitKeepsTheLastPlaneAndTheLastSprite) {
+    // Both planes of the one pixel on bit 0: plane 1 (weight 1) is written last.
+    const GfxDecode planes = Layout(2, 0, 8, {0, 0}, {0}, {0});
+    for (auto [pixel, bit] : {std::pair{17 + 2, 0x00}, {17 + 1, 0x80}, {17 + 3, 0x80}}) {
+        const DecodeJob j = Job(planes, 1, 1, 1, 0);
+        BitmapPtr bmp = BankBitmap(j, pixel);
+        std::vector<uint8_t> rom(1, 0x00);
+        Encode(j, bmp.get(), rom);
+        EXPECT_EQ(rom[0], bit) << pixel;
+    }
+    // Three sprites on the same bit: the last one wins.
+    const GfxDecode same = Layout(1, 0, 0, {0}, {0}, {0});
+    const DecodeJob j = Job(same, 1, 1, 3, 0);
+    BitmapPtr bmp = BankBitmap(j, 17);
+    putpixel(bmp.get(), 1, 0, 18);
+    std::vector<uint8_t> rom(1, 0x00);
+    Encode(j, bmp.get(), rom);
+    EXPECT_EQ(rom[0], 0x00);
+    putpixel(bmp.get(), 2, 0, 18);
+    Encode(j, bmp.get(), rom);
+    EXPECT_EQ(rom[0], 0x80);
+}
+
+TEST_P(EncodeForms, NeverWritesOutsideTheImage) {
+    // The image is a span in the middle of a bigger buffer; the guard bytes
+    // around it must survive sprites that reach before and beyond it.
+    std::vector<uint8_t> buffer(64, 0xA5);
+    std::span<uint8_t> rom(buffer.data() + 16, 32);
+    std::fill(rom.begin(), rom.end(), 0x00);
+    const GfxDecode L = OneBit8x8(-4, 8 * 8);  // sprite 0 from byte -4, sprite 4 from byte 28
+    const DecodeJob j = Job(L, 8, 8, 6, 0);
+    BitmapPtr bmp = BankBitmap(j, 18);  // every bit set
+    Encode(j, bmp.get(), rom);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(buffer[i], 0xA5) << i;
+    for (int i = 48; i < 64; ++i) EXPECT_EQ(buffer[i], 0xA5) << i;
+    for (uint8_t b : rom) EXPECT_EQ(b, 0xFF);
+    // 64-bit addresses far away on both sides.
+    const GfxDecode far = Layout(1, 0x20000000, INT_MAX, {INT_MIN}, {INT_MIN, INT_MAX}, {0, INT_MIN});
+    const DecodeJob jf = Job(far, 2, 2, 5, 0);
+    BitmapPtr bf = BankBitmap(jf, 18);
+    Encode(jf, bf.get(), rom);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(buffer[i], 0xA5) << i;
+    for (int i = 48; i < 64; ++i) EXPECT_EQ(buffer[i], 0xA5) << i;
+    // An empty image: nothing to write.
+    Encode(j, bmp.get(), std::span<uint8_t>());
+}
+
+TEST_P(EncodeForms, UnusableJobsLeaveTheRomAlone) {
+    GfxDecode L = OneBit8x8();
+    BitmapPtr bmp(create_bitmap(16, 8));
+    clear_to_color(bmp.get(), 18);
+    auto untouched = [&](const DecodeJob& j, BITMAP* b) {
+        std::vector<uint8_t> rom(32, 0x00);
+        Encode(j, b, rom);
+        return rom == std::vector<uint8_t>(32, 0x00);
+    };
+    DecodeJob j = Job(L, 8, 8, 2, 0);
+    EXPECT_TRUE(untouched(j, nullptr));
+    j.layout = nullptr;
+    EXPECT_TRUE(untouched(j, bmp.get()));
+    for (auto [w, h] : {std::pair{0, 8}, {8, 0}, {65, 8}, {8, 65}, {8, 9}})
+        EXPECT_TRUE(untouched(Job(L, w, h, 2, 0), bmp.get())) << w << "x" << h;
+    for (int planes : {0, 9}) {
+        L.planes = planes;
+        EXPECT_TRUE(untouched(Job(L, 8, 8, 2, 0), bmp.get())) << planes;
+    }
+}
+
+TEST(EncodeFast, MatchesTheReferenceOnRandomLayouts) {
+    std::mt19937 rng(99);
+    for (int i = 0; i < 500; ++i) {
+        RandomCase c;
+        MakeRandomCase(rng, c);
+        BitmapPtr bmp = BankBitmap(c.job, 0);
+        if (!bmp) continue;
+        FillRandom(bmp.get(), rng);  // any byte value, so colours wrap
+        // The image sits between guard bytes that neither form may touch.
+        std::vector<uint8_t> ref(c.rom.size() + 32, 0x5A);
+        std::copy(c.rom.begin(), c.rom.end(), ref.begin() + 16);
+        std::vector<uint8_t> fast = ref;
+        EncodeBankReference(c.job, bmp.get(), std::span<uint8_t>(ref.data() + 16, c.rom.size()));
+        EncodeBankFast(c.job, bmp.get(), std::span<uint8_t>(fast.data() + 16, c.rom.size()));
+        ASSERT_EQ(fast, ref) << "case " << i << ": " << c.Describe();
+        for (int g = 0; g < 16; ++g) {
+            ASSERT_EQ(ref[g], 0x5A);
+            ASSERT_EQ(ref[ref.size() - 1 - g], 0x5A);
+        }
+    }
+}
+
+// Bank switching over an in-memory game: banks 0 and 1 cover the same bits,
+// bank 0 as 8 x 8 sprites, bank 1 as 16 x 8 sprites made of two of them.
+class SwitchBankTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameDriver = GameDriverRecord{};
+        GameDriver.GfxDecodes = 3;
+        GameDriver.GfxBanksExtra.resize(3);
+        GameDriver.GfxBanks.resize(3);
+        GameDriver.GfxBanksExtra[0] = OneBit8x8();
+        GfxDecode wide = Layout(1, 0, 128, {0}, {0, 1, 2, 3, 4, 5, 6, 7, 64, 65, 66, 67, 68, 69, 70, 71},
+                                {0, 8, 16, 24, 32, 40, 48, 56});
+        GameDriver.GfxBanksExtra[1] = wide;
+        GameDriver.GfxBanksExtra[2] = OneBit8x8();  // a bank without a bitmap
+        AddBank(0, 8, 8, 4);
+        AddBank(1, 16, 8, 2);
+        GameDriver.GfxBanks[2].width = 8;
+        GameDriver.GfxBanks[2].height = 8;
+        GameDriver.GfxBanks[2].total = 4;
+        GameDriver.GfxRomData.assign(32, 0x00);
+    }
+    void TearDown() override { GameDriver = GameDriverRecord{}; }
+    void AddBank(int i, int w, int h, int total) {
+        GfxBank& b = GameDriver.GfxBanks[i];
+        b.width = w;
+        b.height = h;
+        b.total = total;
+        b.bitmap.reset(create_bitmap(w * total, h));
+        clear_to_color(b.bitmap.get(), 0);
+    }
+    BITMAP* Bitmap(int i) { return GameDriver.GfxBanks[i].bitmap.get(); }
+};
+
+TEST_F(SwitchBankTest, AChangeInOneBankAppearsInAnotherAfterSwitching) {
+    SwitchBank(-1, 0);
+    EXPECT_EQ(getpixel(Bitmap(0), 0, 0), 17);
+    SwitchBank(0, 1);
+    EXPECT_EQ(getpixel(Bitmap(1), 8, 3), 17);
+    // Pixel (3, 3) of sprite 1 of bank 0 is pixel (11, 3) of sprite 0 of bank 1.
+    putpixel(Bitmap(0), 8 + 3, 3, 18);
+    EXPECT_EQ(getpixel(Bitmap(1), 11, 3), 17);  // not before bank 1 is shown again
+    SwitchBank(0, 1);
+    EXPECT_EQ(getpixel(Bitmap(1), 11, 3), 18);
+    EXPECT_EQ(GameDriver.GfxRomData[8 + 3], 0x10);
+}
+
+TEST_F(SwitchBankTest, OnlyTheBankThatBecomesCurrentIsDecoded) {
+    GameDriver.GfxRomData[0] = 0xFF;
+    SwitchBank(-1, 1);
+    EXPECT_EQ(getpixel(Bitmap(0), 0, 0), 0);  // bank 0 untouched
+    EXPECT_EQ(getpixel(Bitmap(1), 0, 0), 18);
+    // Storing and showing the same bank brings its edits into the ROM image.
+    putpixel(Bitmap(1), 15, 7, 18);
+    SwitchBank(1, 1);
+    EXPECT_EQ(GameDriver.GfxRomData[64 / 8 + 7], 0x01);
+    EXPECT_EQ(getpixel(Bitmap(1), 15, 7), 18);
+}
+
+TEST_F(SwitchBankTest, BadBanksAndMissingBitmapsDoNothing) {
+    GameDriver.GfxRomData[0] = 0xFF;
+    const auto rom = GameDriver.GfxRomData;
+    for (int bank : {-1, -2, 2, 3, 1000, INT_MIN}) {
+        SwitchBank(bank, bank);
+        DecodeBank(bank);
+        EncodeBank(bank);
+        EXPECT_EQ(BankJob(bank).layout, bank == 2 ? &GameDriver.GfxBanksExtra[2] : nullptr) << bank;
+    }
+    EXPECT_EQ(GameDriver.GfxRomData, rom);
+    EXPECT_EQ(getpixel(Bitmap(0), 0, 0), 0);
+    EXPECT_EQ(getpixel(Bitmap(1), 0, 0), 0);
+    // More records than GfxDecodes counts: the count rules.
+    GameDriver.GfxDecodes = 1;
+    SwitchBank(-1, 1);
+    EXPECT_EQ(getpixel(Bitmap(1), 0, 0), 0);
+}
+
+TEST_F(SwitchBankTest, QuarterTurnBanksUseTheLayoutSize) {
+    // A 3 x 2 layout shown as 2 x 3 sprites.
+    GameDriver.Orientation = 5;
+    GameDriver.GfxBanksExtra[0] = Layout(1, 0, 6, {0}, {0, 1, 2}, {0, 3});
+    AddBank(0, 2, 3, 2);
+    GameDriver.GfxRomData.assign(2, 0x00);
+    GameDriver.GfxRomData[0] = 0x80;  // sprite 0, ROM pixel (0, 0)
+    const DecodeJob j = BankJob(0);
+    EXPECT_EQ(j.width, 3);
+    EXPECT_EQ(j.height, 2);
+    EXPECT_EQ(j.total, 2);
+    EXPECT_EQ(j.orientation, 5);
+    SwitchBank(-1, 0);
+    EXPECT_EQ(Picture(Bitmap(0)), "a b a a / a a a a / a a a a");
+    putpixel(Bitmap(0), 2, 2, 18);  // sprite 1, shown (0, 2): ROM pixel (2, 1)
+    SwitchBank(0, 0);
+    EXPECT_EQ(GameDriver.GfxRomData[0], 0x80);
+    EXPECT_EQ(GameDriver.GfxRomData[1], 0x10);  // bit 6 + 2 + 3 = 11
+}
