@@ -1,0 +1,300 @@
+#include "drivers/driver_keys.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+// Below this many keys a lookup scans the keys; above it a hash index is
+// built once, so a file of thousands of sections cannot make the scan
+// quadratic.
+constexpr size_t kLinearLookupLimit = 64;
+
+char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsFolded(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Fold(a[i]) != Fold(b[i])) return false;
+    return true;
+}
+
+// Header name "[section]" compared with a plain section name.
+bool HeaderMatches(std::string_view header, std::string_view section) {
+    return header.size() == section.size() + 2 && header.front() == '[' && header.back() == ']' &&
+           EqualsFolded(header.substr(1, section.size()), section);
+}
+
+// Byte length of the white-space character at p (0 when there is none).
+// Besides the ASCII blanks Allegro counts U+1680, U+2000..U+200A, U+2028,
+// U+202F and U+3000 as white space; the text is UTF-8 by now.
+size_t SpaceAt(const char* p, const char* end) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n') return 1;
+    if (c < 0xE1 || c > 0xE3 || end - p < 3) return 0;
+    unsigned char c1 = static_cast<unsigned char>(p[1]), c2 = static_cast<unsigned char>(p[2]);
+    if (c == 0xE1) return (c1 == 0x9A && c2 == 0x80) ? 3 : 0;
+    if (c == 0xE3) return (c1 == 0x80 && c2 == 0x80) ? 3 : 0;
+    if (c1 != 0x80) return 0;
+    return (c2 <= 0x8A || c2 == 0xA8 || c2 == 0xAF) && c2 >= 0x80 ? 3 : 0;
+}
+
+size_t SpaceBefore(const char* begin, const char* p) {
+    if (p == begin) return 0;
+    if (SpaceAt(p - 1, p) == 1) return 1;
+    if (p - begin >= 3 && SpaceAt(p - 3, p) == 3) return 3;
+    return 0;
+}
+
+// One character as Allegro's UTF-8 reader takes it: the lead byte gives the
+// width, a bad continuation byte gives '^', bytes beyond the end read as 0.
+struct Decoded {
+    int32_t c;
+    size_t width;
+};
+
+Decoded DecodeAt(const unsigned char* s, size_t pos, size_t n) {
+    uint32_t c = s[pos];
+    if (!(c & 0x80)) return {static_cast<int32_t>(c), 1};
+    size_t w = 1;
+    while (w < 8 && (c & (0x80u >> w))) ++w;
+    c &= (1u << (8 - w)) - 1;
+    for (size_t k = 1; k < w; ++k) {
+        uint32_t t = pos + k < n ? s[pos + k] : 0;
+        if (!(t & 0x80) || (t & 0x40)) return {'^', w};
+        c = (c << 6) | (t & 0x3F);
+    }
+    // A value that wraps past 31 bits comes from a 7- or 8-byte lead
+    // (0xFE, 0xFF); Allegro shows such a character as '^'.
+    if (static_cast<int32_t>(c) < 0) return {'^', w};
+    return {static_cast<int32_t>(c), w};
+}
+
+void Encode(int32_t c, std::string& out) {
+    uint32_t u = static_cast<uint32_t>(c);
+    if (u < 0x80) {
+        out += static_cast<char>(u);
+        return;
+    }
+    int size = u < 0x800 ? 2 : u < 0x10000 ? 3 : u < 0x200000 ? 4 : u < 0x4000000 ? 5 : 6;
+    static const unsigned char kLead[7] = {0, 0, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC};
+    out += static_cast<char>(kLead[size] | (u >> (6 * (size - 1))));
+    for (int i = size - 2; i >= 0; --i) out += static_cast<char>(0x80 | ((u >> (6 * i)) & 0x3F));
+}
+
+bool NeedsDecoding(std::string_view raw) {
+    for (char ch : raw) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c == 0 || c >= 0x80) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool DriverKeys::Load(const std::string& path, size_t limit) {
+    raw_.clear();
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        Parse({});
+        return false;
+    }
+    struct stat st;
+    size_t want = 65536;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        want = static_cast<size_t>(st.st_size);
+    want = std::min(want, limit);
+    size_t got = 0;
+    bool more = true;
+    while (got < limit) {
+        if (raw_.size() < want) raw_.resize(want);
+        ssize_t r = read(fd, raw_.data() + got, raw_.size() - got);
+        if (r <= 0) {
+            more = false;
+            break;
+        }
+        got += static_cast<size_t>(r);
+        if (got == raw_.size()) want = std::min(limit, raw_.size() * 2);
+    }
+    bool truncated = false;
+    if (more && got == limit) {
+        char extra;
+        truncated = read(fd, &extra, 1) == 1;
+    }
+    close(fd);
+    raw_.resize(got);
+    std::string_view view(raw_);
+    Parse(view, truncated);
+    return true;
+}
+
+void DriverKeys::Parse(std::string_view bytes, bool truncated) {
+    sections_.clear();
+    entries_.clear();
+    index_.clear();
+    indexed_ = false;
+    truncated_ = truncated;
+    // Allegro takes a file that starts with the packfile signature "slh!" as
+    // compressed; no driver file is, and such a file holds no keys.
+    if (bytes.substr(0, 4) == "slh!") return;
+    std::string_view text;
+    if (NeedsDecoding(bytes)) {
+        Normalise(bytes);
+        text = text_;
+    } else {
+        text = bytes;
+    }
+    if (truncated) {
+        size_t last = text.find_last_of("\r\n");
+        text = last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+    }
+    ParseLines(text);
+}
+
+// Rewrites the bytes the way Allegro's line reader sees them: character by
+// character, a line ends at a decoded CR or LF, a character 0 ends the
+// line's text, and each character is written back as UTF-8.
+void DriverKeys::Normalise(std::string_view raw) {
+    const auto* s = reinterpret_cast<const unsigned char*>(raw.data());
+    size_t n = raw.size();
+    text_.clear();
+    text_.reserve(n + n / 8);
+    bool lineEnded = false;
+    for (size_t pos = 0; pos < n;) {
+        Decoded d = DecodeAt(s, pos, n);
+        pos += d.width;
+        if (d.c == '\n' || d.c == '\r') {
+            text_ += '\n';
+            lineEnded = false;
+        } else if (lineEnded) {
+            continue;
+        } else if (d.c == 0) {
+            lineEnded = true;
+        } else {
+            Encode(d.c, text_);
+        }
+    }
+}
+
+void DriverKeys::ParseLines(std::string_view text) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    int section = -1;
+    while (p < end) {
+        const char* lineEnd = p;
+        while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r') ++lineEnd;
+        const char* q = p;
+        p = lineEnd + (lineEnd < end ? 1 : 0);
+
+        while (q < lineEnd) {
+            size_t w = SpaceAt(q, lineEnd);
+            if (!w) break;
+            q += w;
+        }
+        const char* nameBegin = q;
+        while (q < lineEnd && *q != '=' && *q != '#' && !SpaceAt(q, lineEnd)) ++q;
+        if (q == nameBegin) continue;  // blank line or comment
+        std::string_view name(nameBegin, static_cast<size_t>(q - nameBegin));
+        while (q < lineEnd) {
+            size_t w = *q == '=' ? 1 : SpaceAt(q, lineEnd);
+            if (!w) break;
+            q += w;
+        }
+        const char* valueEnd = lineEnd;
+        while (size_t w = SpaceBefore(q, valueEnd)) valueEnd -= w;
+        std::string_view value(q, static_cast<size_t>(valueEnd - q));
+
+        if (name.size() >= 2 && name.front() == '[' && name.back() == ']') {
+            sections_.push_back(name);
+            section = static_cast<int>(sections_.size()) - 1;
+        } else {
+            entries_.push_back({section, name, value});
+        }
+    }
+}
+
+void DriverKeys::BuildIndex() const {
+    index_.reserve(entries_.size());
+    std::string key;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
+        if (e.section < 0) continue;
+        std::string_view header = sections_[static_cast<size_t>(e.section)];
+        key.assign(header.substr(1, header.size() - 2));
+        key += '\x01';
+        key += e.name;
+        for (char& c : key) c = Fold(c);
+        index_.emplace(key, i);
+    }
+    indexed_ = true;
+}
+
+std::optional<std::string_view> DriverKeys::Find(std::string_view section,
+                                                 std::string_view key) const {
+    const Entry* found = nullptr;
+    if (entries_.size() > kLinearLookupLimit) {
+        if (!indexed_) BuildIndex();
+        std::string query(section);
+        query += '\x01';
+        query += key;
+        for (char& c : query) c = Fold(c);
+        auto it = index_.find(query);
+        if (it != index_.end()) found = &entries_[it->second];
+    } else {
+        sectionMatch_.resize(sections_.size());
+        bool any = false;
+        for (size_t i = 0; i < sections_.size(); ++i) {
+            sectionMatch_[i] = HeaderMatches(sections_[i], section);
+            any = any || sectionMatch_[i];
+        }
+        if (!any) return std::nullopt;
+        for (const Entry& e : entries_) {
+            if (e.section >= 0 && sectionMatch_[static_cast<size_t>(e.section)] &&
+                EqualsFolded(e.name, key)) {
+                found = &e;
+                break;
+            }
+        }
+    }
+    if (!found || found->value.empty()) return std::nullopt;
+    return found->value;
+}
+
+std::string DriverKeys::String(std::string_view section, std::string_view key,
+                               const char* def) const {
+    auto v = Find(section, key);
+    return v ? std::string(*v) : std::string(def);
+}
+
+int DriverKeys::Int(std::string_view section, std::string_view key, int def) const {
+    auto v = Find(section, key);
+    if (!v) return def;
+    std::string text(*v);
+    return static_cast<int>(std::strtol(text.c_str(), nullptr, 0));
+}
+
+std::vector<std::string_view> DriverKeys::Tokens(std::string_view section,
+                                                 std::string_view key) const {
+    std::vector<std::string_view> tokens;
+    auto v = Find(section, key);
+    if (!v) return tokens;
+    const char* p = v->data();
+    const char* end = p + v->size();
+    while (static_cast<int>(tokens.size()) < kMaxListTokens) {
+        while (p < end) {
+            size_t w = SpaceAt(p, end);
+            if (!w) break;
+            p += w;
+        }
+        if (p == end || *p == '#') break;
+        const char* begin = p;
+        while (p < end && !SpaceAt(p, end)) ++p;
+        tokens.emplace_back(begin, static_cast<size_t>(p - begin));
+    }
+    return tokens;
+}

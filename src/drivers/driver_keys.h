@@ -1,0 +1,66 @@
+// A small, fast reader of the few keys that the driver scan needs from each
+// driver file. It reads the configuration-file syntax the way Allegro's
+// configuration routines do (sections in [ ], key = value, '#' comments,
+// letter case ignored in names, values trimmed, an empty value counted as
+// absent, UTF-8 decoded as Allegro decodes it), but reads at most a bounded
+// prefix of a file and never touches Allegro's current configuration.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// Bytes read from the start of a driver file; a real driver file is a few
+// kilobytes. Keys beyond the prefix are not seen.
+constexpr size_t kDriverReadLimit = 1u << 20;
+
+// At most this many tokens in a token list.
+constexpr int kMaxListTokens = 16;
+
+class DriverKeys {
+public:
+    // Reads the first `limit` bytes of the file. False (and no keys) when the
+    // file cannot be opened. A file cut at the limit loses its last,
+    // incomplete line.
+    bool Load(const std::string& path, size_t limit = kDriverReadLimit);
+    // Parses `bytes` as a whole file (or as a prefix when `truncated`).
+    void Parse(std::string_view bytes, bool truncated = false);
+
+    // The value as Allegro's get_config_string gives it; nullopt when the key
+    // is absent or its value is empty (get_config_string then returns its
+    // default). The view lives until the next Load or Parse.
+    std::optional<std::string_view> Find(std::string_view section, std::string_view key) const;
+    std::string String(std::string_view section, std::string_view key, const char* def) const;
+    // get_config_int: strtol with base 0 (decimal, 0x hexadecimal, 0 octal),
+    // `def` when absent or empty.
+    int Int(std::string_view section, std::string_view key, int def) const;
+    // A token list: tokens separated by white space, a '#' where a token would
+    // begin ends the list, at most kMaxListTokens tokens.
+    std::vector<std::string_view> Tokens(std::string_view section, std::string_view key) const;
+
+    bool Truncated() const { return truncated_; }
+    size_t EntryCount() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        int section;  // index into sections_, -1 before the first header
+        std::string_view name;
+        std::string_view value;
+    };
+    void Normalise(std::string_view raw);
+    void ParseLines(std::string_view text);
+    void BuildIndex() const;
+
+    std::string raw_;
+    std::string text_;  // the lines as Allegro decodes them, '\n' after each
+    std::vector<std::string_view> sections_;
+    std::vector<Entry> entries_;
+    bool truncated_ = false;
+    // Built on the first lookup in a file with many keys.
+    mutable std::unordered_map<std::string, size_t> index_;
+    mutable bool indexed_ = false;
+    mutable std::vector<char> sectionMatch_;
+};

@@ -1,0 +1,133 @@
+#include "drivers/driver_scan.h"
+
+#include <allegro.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Lower(a[i]) != Lower(b[i])) return false;
+    return true;
+}
+
+bool IsDotOrDotDot(const char* name) {
+    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+}
+
+bool IsHiddenName(const char* name) {
+    return name[0] == '.' && !(name[1] == '.' && name[2] == 0);
+}
+
+int AttributesFromStat(const char* name, const struct stat& st) {
+    int attrib = 0;
+    bool writable;
+    if (st.st_uid == geteuid())
+        writable = (st.st_mode & S_IWUSR) != 0;
+    else if (st.st_gid == getegid())
+        writable = (st.st_mode & S_IWGRP) != 0;
+    else
+        writable = (st.st_mode & S_IWOTH) != 0;
+    if (!writable) attrib |= FA_RDONLY;
+    if (S_ISDIR(st.st_mode)) attrib |= FA_DIREC;
+    if (IsHiddenName(name)) attrib |= FA_HIDDEN;
+    return attrib;
+}
+
+// Calls `fn(name, dirfd, d_type)` for every entry of `dir`.
+template <typename Fn>
+void ForEachEntry(const std::string& dir, Fn fn) {
+    DIR* d = opendir(dir.c_str());
+    if (!d) return;
+    int fd = dirfd(d);
+    while (struct dirent* e = readdir(d)) fn(e->d_name, fd, e->d_type);
+    closedir(d);
+}
+
+bool IsRegularFile(int dirFd, const char* name, unsigned char type) {
+    if (type == DT_REG) return true;
+    if (type != DT_UNKNOWN && type != DT_LNK) return false;
+    struct stat st;
+    return fstatat(dirFd, name, &st, 0) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+int EntryAttributes(const std::string& dir, const std::string& name) {
+    struct stat st;
+    std::string path = dir + "/" + name;
+    if (stat(path.c_str(), &st) != 0) return 0;
+    return AttributesFromStat(name.c_str(), st);
+}
+
+bool DirectoryExists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool HasIniExtension(const std::string& name) {
+    if (name.size() < 4) return false;
+    return EqualsIgnoreCase(name.substr(name.size() - 4), ".ini");
+}
+
+std::vector<std::string> DriverFileNames(const std::string& dir) {
+    std::vector<std::string> names;
+    ForEachEntry(dir, [&](const char* name, int fd, unsigned char type) {
+        if (name[0] == '.') return;  // hidden files, "." and ".."
+        size_t len = std::strlen(name);
+        if (len < 4) return;
+        const char* ext = name + len - 4;
+        if (ext[0] != '.' || Lower(ext[1]) != 'i' || Lower(ext[2]) != 'n' || Lower(ext[3]) != 'i')
+            return;
+        if (!IsRegularFile(fd, name, type)) return;
+        names.emplace_back(name, len);
+    });
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> PlainSubdirectoryNames(const std::string& dir) {
+    std::vector<std::string> names;
+    ForEachEntry(dir, [&](const char* name, int fd, unsigned char type) {
+        if (IsDotOrDotDot(name)) return;
+        if (type != DT_DIR && type != DT_UNKNOWN && type != DT_LNK) return;
+        struct stat st;
+        if (fstatat(fd, name, &st, 0) != 0) return;
+        if (AttributesFromStat(name, st) != FA_DIREC) return;
+        names.emplace_back(name);
+    });
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string FindDriverFile(const std::string& dir, const std::string& name) {
+    if (name.empty()) return {};
+    const std::string wanted = name + ".ini";
+    std::string found;
+    for (const std::string& file : DriverFileNames(dir)) {
+        if (file == wanted) return dir + "/" + file;
+        if (found.empty() && EqualsIgnoreCase(file, wanted)) found = dir + "/" + file;
+    }
+    return found;
+}
+
+std::string FileNamePart(const std::string& path) {
+    size_t cut = path.find_last_of("/\\:");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string CutText(std::string_view text, size_t max) {
+    if (text.size() <= max) return std::string(text);
+    size_t cut = max;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(text.substr(0, cut));
+}

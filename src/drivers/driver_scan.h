@@ -1,0 +1,42 @@
+// Finding driver files and driver subdirectories on disk. Names are matched
+// by this code itself: "*.ini" without regard to letter case, and directory
+// attributes in the DOS sense (directory, hidden, read-only).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+constexpr const char* kDriversDir = "drivers";
+constexpr const char* kExpDrivDir = "expdriv";
+
+// Attribute bits as Allegro's file routines name them (FA_RDONLY, FA_HIDDEN,
+// FA_DIREC). Read-only is taken from the permission bits alone, so a
+// directory without write permission counts as read-only for root too.
+int EntryAttributes(const std::string& dir, const std::string& name);
+
+bool DirectoryExists(const std::string& path);
+
+// "x.ini", "X.INI", "a.b.Ini": the name ends in ".ini" in any letter case.
+bool HasIniExtension(const std::string& name);
+
+// The names (without the directory) of the driver files in `dir`: regular
+// files, not hidden, ending in ".ini" in any letter case. Sorted byte by byte
+// so that every scan of the same directory gives the same order.
+std::vector<std::string> DriverFileNames(const std::string& dir);
+
+// The names of the subdirectories of `dir` whose attributes are exactly
+// "directory" (not hidden, not read-only), without "." and "..", sorted
+// byte by byte.
+std::vector<std::string> PlainSubdirectoryNames(const std::string& dir);
+
+// The driver file of game `name` in `dir`: "<dir>/<name>.ini", the file
+// name compared without regard to letter case (an exact match wins).
+// Empty when there is none.
+std::string FindDriverFile(const std::string& dir, const std::string& name);
+
+// The part of `path` after its last '/', '\' or ':'.
+std::string FileNamePart(const std::string& path);
+
+// The first `max` bytes of `text`, without cutting a UTF-8 sequence apart.
+std::string CutText(std::string_view text, size_t max);
