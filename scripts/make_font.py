@@ -3,8 +3,9 @@
 
 The hand-drawn glyphs come from data/new_font.txt; this script composes the
 rest: box-drawing pieces, blocks and shades, the inverted punctuation, and
-the accented letters of Latin-1 (a base letter plus an accent, capitals
-squeezed into five rows to make room).
+the accented letters of Latin-1: a base letter plus an accent, capitals
+squeezed into five rows under a two-row accent, or into six rows under two
+dots where the dots can sit clear of the letter.
 
     scripts/make_font.py            write data/new_font.cpp
     scripts/make_font.py --check    fail when data/new_font.cpp is stale
@@ -86,7 +87,8 @@ def turned(rows):
 
 
 def squeeze(rows, height=5):
-    """Rows 0..6 of a capital cut to `height` rows by dropping repeats.
+    """Rows 0..6 of a capital cut to `height` rows by dropping repeats, and
+    moved down to end on row 6 again.
 
     A row goes from the longest run of identical rows first, the run nearest
     the middle on a tie, so stems and bowls shorten evenly."""
@@ -104,7 +106,19 @@ def squeeze(rows, height=5):
         middle = (len(body) - 1) / 2
         start, length = max(runs, key=lambda r: (r[1], -abs(r[0] + r[1] / 2 - middle)))
         del body[start + length // 2]
-    return [0, 0] + body + [0] * (6 - height)
+    return [0] * (7 - height) + body + [0]
+
+
+def diaeresis_over(body):
+    """Two dots in row 0 over a capital that starts in row 1: one column in
+    from its edges, or on the edges where that would sit right on top of
+    the letter; None when both would (a flat top)."""
+    left, right = left_col(body), right_col(body)
+    for inset in (1, 0):
+        dots = (0x80 >> (left + inset)) | (0x80 >> (right - inset))
+        if not dots & body[1]:
+            return [dots] + [0] * 7
+    return None
 
 
 def box(left, right, up, down):
@@ -201,17 +215,22 @@ def build(blocks):
     compose(0xE7, [a | b for a, b in zip(glyphs[ord("c")], piece("cedilla"))], "c cedilla")
 
     for code, (base, accent) in ACCENTED.items():
-        if base.isupper():
-            body = blocks["small." + base][1] if "small." + base in blocks else None
-            body = body or squeeze(glyphs[ord(base)])
-            if body is None:
-                sys.exit(f"{SOURCE}: draw small.{base}, it cannot be squeezed")
+        drawn = blocks.get("small." + base, (None, None))[1]
+        tall = squeeze(glyphs[ord(base)], 6) if base.isupper() and not drawn else None
+        if accent == "diaeresis" and tall and diaeresis_over(tall):
+            # Two dots need one row only: the capital keeps six of its rows.
+            body, mark = tall, diaeresis_over(tall)
         else:
-            body = piece("dotless_i") if base == "i" else glyphs[ord(base)]
-        if body[0] or body[1]:
-            sys.exit(f"{SOURCE}: {base} leaves no room for an accent")
-        width = "wide" if right_col(body) >= 5 else "narrow"
-        mark = piece(f"{accent}.{width}")
+            if base.isupper():
+                body = drawn or squeeze(glyphs[ord(base)])
+                if body is None:
+                    sys.exit(f"{SOURCE}: draw small.{base}, it cannot be squeezed")
+            else:
+                body = piece("dotless_i") if base == "i" else glyphs[ord(base)]
+            width = "wide" if right_col(body) >= 5 else "narrow"
+            mark = piece(f"{accent}.{width}")
+        if any(a & b for a, b in zip(body, mark)):
+            sys.exit(f"{SOURCE}: {base} leaves no room for the {accent}")
         compose(code, [a | b for a, b in zip(body, mark)], f"{base} {accent}")
 
     missing = [f"{c:02X}" for c in range(FIRST, LAST + 1) if c not in glyphs]
