@@ -37,6 +37,13 @@ void InitEditor() {
     CreatePointers();
 }
 
+// On a desktop the editor opens in a window of the chosen size; where no
+// window system answers, the library picks whatever mode it can detect.
+bool TrySetMode(int w, int h) {
+    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, w, h, 0, 0) == 0) return true;
+    return set_gfx_mode(GFX_AUTODETECT, w, h, 0, 0) == 0;
+}
+
 void ShutdownEditor() {
     SavePreferences();
     FreeGame();
@@ -76,10 +83,10 @@ int SetScreenMode() {
         Preferences.V_Res = kMinHeight;
     }
     set_color_depth(8);
-    if (set_gfx_mode(GFX_AUTODETECT, Preferences.H_Res, Preferences.V_Res, 0, 0) == 0) return 0;
+    if (TrySetMode(Preferences.H_Res, Preferences.V_Res)) return 0;
     Preferences.H_Res = kMinWidth;
     Preferences.V_Res = kMinHeight;
-    if (set_gfx_mode(GFX_AUTODETECT, Preferences.H_Res, Preferences.V_Res, 0, 0) == 0) return 0;
+    if (TrySetMode(Preferences.H_Res, Preferences.V_Res)) return 0;
     return 1;
 }
 

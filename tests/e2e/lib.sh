@@ -69,7 +69,7 @@ start_app() {
   APP_PID=$!
   local i
   for ((i = 0; i < 100; i++)); do
-    WID=$(xdotool search --pid "$APP_PID" 2>/dev/null | tail -n 1 || true)
+    WID=$(xdotool search --class Allegro 2>/dev/null | tail -n 1 || true)
     [ -n "$WID" ] && break
     kill -0 "$APP_PID" 2>/dev/null || fail "program ended before its window opened"
     sleep 0.1

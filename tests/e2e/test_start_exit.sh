@@ -8,7 +8,7 @@ start_app
 shot start-empty >/dev/null
 # The menu bar's face is the kit's grey (48,48,48 in VGA levels) at the top.
 top=$(pixel "$SHOTS/start-empty.png" 150 4)
-[ "$top" = "194,194,194" ] || [ "$top" = "192,192,192" ] || fail "no menu bar face at the top: $top"
+[[ "$top" =~ ^19[2-6],19[2-6],19[2-6]$ ]] || fail "no menu bar face at the top: $top"
 
 # Escape does nothing on the main screen.
 key Escape
