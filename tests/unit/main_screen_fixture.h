@@ -13,6 +13,7 @@
 #include "editor/editor_state.h"
 #include "editor/main_screen.h"
 #include "palette/palette_view.h"
+#include "rom/encode.h"
 #include "test_support.h"
 
 namespace test {
@@ -86,6 +87,10 @@ inline void MakeFakeGame(const std::vector<FakeBank>& banks,
         start += layout.charincrement / 8 * b.total;
     }
     GameDriver.GfxRomData.assign(static_cast<size_t>(start), 0);
+    // The ROM image holds what the bitmaps show, so switching banks (which
+    // decodes the new bank from it) brings the same sprites back.
+    for (size_t i = 0; i < banks.size(); ++i)
+        if (banks[i].width <= kMaxSpriteSide && banks[i].height <= kMaxSpriteSide) EncodeBank(static_cast<int>(i));
     // Group p: palettes of 2^p colours, three of them for 2 planes, two for
     // the others, each one a shifted copy of the default palette.
     for (int p = 0; p < kPaletteGroups; ++p) {

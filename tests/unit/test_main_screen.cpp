@@ -258,6 +258,23 @@ TEST_F(MainScreenTest, BankStepResetsThePaletteOnlyForAnotherPlaneCount) {
     EXPECT_EQ(PaletteView.colors[17].g, first.g);
 }
 
+TEST_F(MainScreenTest, StoredSpritesSurviveATripToAnotherBank) {
+    const FakeBank spec{16, 16, 10, 4};
+    const FakeBank other{8, 8, 20, 2};
+    test::MakeFakeGame({spec, other});
+    clear_to_color(EditorState.EditSprite.get(), 22);
+    EditorState.ViewBank->selected = 4;
+    BackCommand();
+    EXPECT_EQ(NextBank(), D_REDRAW);
+    EXPECT_EQ(test::BankPixel(1, 7, 3, 2), test::FakePixel(other, 7, 3, 2));
+    EXPECT_EQ(EditorState.EditSprite->w, 8) << "another sprite size: a fresh sprite";
+    EXPECT_EQ(getpixel(EditorState.EditSprite.get(), 0, 0), 17);
+    EXPECT_EQ(PreviousBank(), D_REDRAW);
+    EXPECT_EQ(test::BankPixel(0, 4, 6, 9), 22);
+    EXPECT_EQ(test::BankPixel(0, 3, 6, 9), test::FakePixel(spec, 3, 6, 9));
+    EXPECT_EQ(EditorState.ViewBank->selected, -1);
+}
+
 TEST_F(MainScreenTest, FetchAndStoreCopyOneSprite) {
     const FakeBank spec{8, 8, 6, 2};
     test::MakeFakeGame({spec});
@@ -405,6 +422,50 @@ void DrawWholeDialog(DIALOG* d) {
     }
 }
 
+void SaveScreen(BITMAP* bmp, const char* name) {
+    const char* dir = std::getenv("DUZUVA_TEST_OUTPUT");
+    if (!dir || !*dir) return;
+    PALETTE pal;
+    InspectionPalette(pal);
+    std::string path = std::string(dir) + "/" + name + ".pcx";
+    save_pcx(path.c_str(), bmp, pal);
+}
+
+TEST_F(MainScreenTest, EmptyScreenSaysNoGameIsLoaded) {
+    DIALOG* d = MainDialog();
+    InstallWidgetKit();
+    test::MemoryScreen mem;
+    dialog_message(d, MSG_START, 0, nullptr);
+    DrawWholeDialog(d);
+    SaveScreen(mem.bmp(), "main_screen_empty");
+    // The fresh 16 x 16 edit sprite of colour 17 fills the grid's blocks.
+    EXPECT_EQ(getpixel(mem.bmp(), 6 + 2 + 3, 19 + 2 + 3), 17);
+    EXPECT_EQ(getpixel(mem.bmp(), 6 + 2 + 78, 19 + 2 + 78), 17);
+    EXPECT_EQ(getpixel(mem.bmp(), 95 + 1 + 15, 19 + 1 + 15), 17);
+    dialog_message(d, MSG_END, 0, nullptr);
+}
+
+TEST_F(MainScreenTest, SecondBankOfSmallSprites) {
+    test::MakeFakeGame({{16, 16, 150, 4}, {8, 8, 300, 2}, {32, 32, 20, 4}}, "Fake Test Game");
+    DIALOG* d = MainDialog();
+    InstallWidgetKit();
+    test::MemoryScreen mem;
+    dialog_message(d, MSG_START, 0, nullptr);
+    ASSERT_EQ(NextBank(), D_REDRAW);
+    NextPalette();
+    DrawWholeDialog(d);
+    RowForward();
+    GfxBank& bank = *EditorState.ViewBank;
+    bank.selected = 40;
+    bank.hovered = 77;
+    FetchSprite(40, EditorState.EditSprite.get(), &bank);
+    DrawWholeDialog(d);
+    SaveScreen(mem.bmp(), "main_screen_small");
+    EXPECT_EQ(bank.perRow, 32);
+    EXPECT_EQ(bank.firstShown, 32);
+    dialog_message(d, MSG_END, 0, nullptr);
+}
+
 TEST_F(MainScreenTest, WholeScreenDrawsInTheTopLeftCorner) {
     test::MakeFakeGame({{16, 16, 150, 4}, {8, 8, 300, 2}, {32, 32, 20, 4}},
                        "A Fake Game With A Long Name");
@@ -418,12 +479,7 @@ TEST_F(MainScreenTest, WholeScreenDrawsInTheTopLeftCorner) {
     EditorState.LeftColor = 20;
     EditorState.RightColor = 29;
     DrawWholeDialog(d);
-    PALETTE pal;
-    InspectionPalette(pal);
-    if (const char* dir = std::getenv("DUZUVA_TEST_OUTPUT")) {
-        std::string path = std::string(dir) + "/main_screen.pcx";
-        save_pcx(path.c_str(), mem.bmp(), pal);
-    }
+    SaveScreen(mem.bmp(), "main_screen");
     // The layout keeps to 320 x 240; the rest is background.
     for (int y = 0; y < 480; y += 3)
         for (int x = (y < 240 ? 320 : 0); x < 640; x += 3) ASSERT_EQ(getpixel(mem.bmp(), x, y), 3);
