@@ -1,0 +1,216 @@
+// The four command-line listings, compared byte for byte with the texts they
+// must print, on fixture trees written by the tests.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "drivers/listings.h"
+#include "drivers/subdirs.h"
+#include "shell/preferences.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kHeader = "\nDUZUVA currently supports the following games:\n";
+const std::string kForty = "A description that runs to forty chars!!";
+
+class ListingsTest : public test::TempDirTest {
+protected:
+    void TearDown() override {
+        for (const auto& e : fs::recursive_directory_iterator(dir_))
+            if (e.is_directory()) chmod(e.path().c_str(), 0755);
+        test::TempDirTest::TearDown();
+    }
+
+    // Thirteen driver files in drivers and drivers/sub, plus files that no
+    // listing may show (expdriv, a hidden and a read-only subdirectory).
+    void MakeTree() {
+        using test::WriteFile;
+        WriteFile("drivers/alpha.ini",
+                  "[General]\nDescription = Alpha Game\n[GraphicsRoms]\nRom1 = 0 4096 a1.bin\n"
+                  "Rom2 = 4096 -2147479552 a2.bin\nRom3 = 1 2\nRom4 = 0 1 a4.bin\n");
+        WriteFile("drivers/Zeta.INI", "[General]\nDescription = Zeta Upper\n");
+        test::WriteBytes("drivers/broken.ini", {0x7f, 'E', 'L', 'F', 0, 0, 0xff, 0xfe, '\n', 0x80});
+        WriteFile("drivers/empty.ini", "");
+        WriteFile("drivers/nodesc.ini", "[General]\nAuthor = someone\n");
+        WriteFile("drivers/none.ini",
+                  "[General]\nDescription = None\n[GraphicsRoms]\nRom1 = 0 1 n.bin\n");
+        WriteFile("drivers/long.ini", "[General]\nDescription = " + kForty + "\n");
+        WriteFile("drivers/abcdefghijk.ini", "[General]\nDescription = Eleven\n");
+        WriteFile("drivers/abcdefghijkl.ini", "[General]\nDescription = Twelve\n");
+        WriteFile("drivers/a.b.c.ini", "[General]\nDescription = Dots\n");
+        WriteFile("drivers/mygame.ini", "[General]\nDescription = Drivers Copy\n");
+        WriteFile("drivers/sub/mygame.ini",
+                  "[General]\nDescription = Sub Copy\n[GraphicsRoms]\nRom1 = 0 16 s1.bin extra\n");
+        WriteFile("drivers/sub/beta.ini", "[General]\nDescription = Beta\n");
+        WriteFile("drivers/.hidden/h.ini", "[General]\nDescription = Hidden\n");
+        WriteFile("drivers/readonly/r.ini", "[General]\nDescription = Read Only\n");
+        chmod("drivers/readonly", 0555);
+        WriteFile("expdriv/exp.ini", "[General]\nDescription = Experimental\n");
+    }
+
+    template <typename Fn>
+    std::string Run(Fn listing) {
+        std::ostringstream out;
+        listing(out);
+        return out.str();
+    }
+};
+
+TEST_F(ListingsTest, PlainListingPrintsRowsOfSeven) {
+    MakeTree();
+    std::string expected = kHeader +
+                           "\n  Zeta      a         abcdefghijk  abcdefghijkl.ini  alpha   "
+                           "  beta      broken  "
+                           "\n  empty     long      mygame    mygame    nodesc    none    "
+                           "\n\nTotal ROM sets supported:  13\n\n";
+    EXPECT_EQ(Run([](std::ostream& o) { ListGames(o); }), expected);
+    EXPECT_EQ(ListingCount, 0);  // released afterwards
+    EXPECT_EQ(SubdirCount, 0);
+}
+
+TEST_F(ListingsTest, FullListingShowsDirectoryNameAndWholeDescription) {
+    MakeTree();
+    std::string expected = kHeader + "\n" +
+                           " dirname   gamename    long game name\n"
+                           " =======   ========    ==============\n"
+                           " DRIVERS   ???         \"Badly formatted file.\"\n"
+                           " DRIVERS   ???         \"Badly formatted file.\"\n"
+                           " DRIVERS   ???         \"Badly formatted file.\"\n"
+                           " DRIVERS   ???         \"Badly formatted file.\"\n"
+                           " DRIVERS   Zeta        \"Zeta Upper\"\n"
+                           " DRIVERS   a           \"Dots\"\n"
+                           " DRIVERS   abcdefghijk    \"Eleven\"\n"
+                           " DRIVERS   abcdefghijkl.ini    \"Twelve\"\n"
+                           " DRIVERS   alpha       \"Alpha Game\"\n"
+                           " sub       beta        \"Beta\"\n"
+                           " DRIVERS   long        \"" + kForty + "\"\n"
+                           " DRIVERS   mygame      \"Drivers Copy\"\n"
+                           " sub       mygame      \"Sub Copy\"\n"
+                           "\n";
+    EXPECT_EQ(Run([](std::ostream& o) { ListGamesFull(o); }), expected);
+}
+
+TEST_F(ListingsTest, HtmlListingPrintsTheTable) {
+    MakeTree();
+    auto cell = [](const char* name) {
+        return std::string("<td bgcolor=\"333333\"> <center> &nbsp ") + name +
+               " &nbsp </center> </td>\n";
+    };
+    std::string expected =
+        "<!-- BEGIN DUZUVA LIST -->\n"
+        "<!-- table generated by \"DUZUVA.EXE -listhtml\" -->\n\n"
+        "<table border = 0>\n\n"
+        "<tr>\n"
+        "<th colspan=7 bgcolor=\"444444\">\nDUZUVA currently supports the following games:</th>\n"
+        "</tr>\n\n<tr>\n" +
+        cell("Zeta") + cell("a") + cell("abcdefghijk") + cell("abcdefghijkl.ini") + cell("alpha") +
+        cell("beta") + cell("broken") + "</tr>\n\n<tr>\n" + cell("empty") + cell("long") +
+        cell("mygame") + cell("mygame") + cell("nodesc") + cell("none") +
+        "</tr>\n\n<tr>\n"
+        "<td colspan=7 bgcolor=\"444444\">\n"
+        "<center>Total ROM sets supported:  13</center>\n"
+        "</td>\n</tr>\n</table>\n\n"
+        "<!-- END DUZUVA LIST -->\n";
+    EXPECT_EQ(Run([](std::ostream& o) { ListGamesHtml(o); }), expected);
+}
+
+TEST_F(ListingsTest, RomListingComesInScanOrderWithEachGamesRoms) {
+    MakeTree();
+    std::string expected = kHeader + "\n" +
+                           "Zeta     \"Zeta Upper\"\n\n"
+                           "a        \"Dots\"\n\n"
+                           "abcdefghijk \"Eleven\"\n\n"
+                           "abcdefghijkl.ini \"Twelve\"\n\n"
+                           "alpha    \"Alpha Game\"\n    a1.bin\n    a2.bin\n\n"
+                           "???      \"Badly formatted file.\"\n\n"
+                           "???      \"Badly formatted file.\"\n\n"
+                           "long     \"" + kForty + "\"\n\n"
+                           "mygame   \"Drivers Copy\"\n\n"
+                           "???      \"Badly formatted file.\"\n\n"
+                           "???      \"Badly formatted file.\"\n    n.bin\n\n"
+                           "beta     \"Beta\"\n\n"
+                           "mygame   \"Sub Copy\"\n    s1.bin\n\n"
+                           "\n";
+    EXPECT_EQ(Run([](std::ostream& o) { ListGameRoms(o); }), expected);
+}
+
+TEST_F(ListingsTest, NoDriverFilesGiveTheHeadersAndTotalZero) {
+    for (bool withDirectory : {false, true}) {
+        if (withDirectory) fs::create_directories("drivers/empty_sub");
+        EXPECT_EQ(Run([](std::ostream& o) { ListGames(o); }),
+                  kHeader + "\n\nTotal ROM sets supported:  0\n\n");
+        EXPECT_EQ(Run([](std::ostream& o) { ListGamesFull(o); }),
+                  kHeader +
+                      "\n dirname   gamename    long game name\n"
+                      " =======   ========    ==============\n\n");
+        EXPECT_EQ(Run([](std::ostream& o) { ListGameRoms(o); }), kHeader + "\n\n");
+        EXPECT_EQ(Run([](std::ostream& o) { ListGamesHtml(o); }),
+                  "<!-- BEGIN DUZUVA LIST -->\n"
+                  "<!-- table generated by \"DUZUVA.EXE -listhtml\" -->\n\n"
+                  "<table border = 0>\n\n<tr>\n"
+                  "<th colspan=7 bgcolor=\"444444\">\n"
+                  "DUZUVA currently supports the following games:</th>\n"
+                  "</tr>\n\n<tr>\n<td colspan=7 bgcolor=\"444444\">\n"
+                  "<center>Total ROM sets supported:  0</center>\n"
+                  "</td>\n</tr>\n</table>\n\n<!-- END DUZUVA LIST -->\n");
+    }
+}
+
+TEST_F(ListingsTest, SevenGamesMakeOneFullRow) {
+    for (const char* n : {"g1", "g2", "g3", "g4", "g5", "g6", "g7"})
+        test::WriteFile(std::string("drivers/") + n + ".ini", "[General]\nDescription = G\n");
+    EXPECT_EQ(Run([](std::ostream& o) { ListGames(o); }),
+              kHeader +
+                  "\n  g1        g2        g3        g4        g5        g6        g7      "
+                  "\n\nTotal ROM sets supported:  7\n\n");
+}
+
+TEST_F(ListingsTest, NamesAreCutToThirtyOneCharactersAndSortedByteByByte) {
+    test::WriteFile("drivers/abcdefghijklmnopqrstuvwxyz0123456789.ini", "");
+    test::WriteFile("drivers/B.ini", "");
+    test::WriteFile("drivers/a.ini", "");
+    test::WriteFile("drivers/_u.ini", "");
+    BuildListing(kListNames);
+    ASSERT_EQ(ListingCount, 4);
+    EXPECT_EQ(ListingCatalogue[0].name, "B");
+    EXPECT_EQ(ListingCatalogue[1].name, "_u");
+    EXPECT_EQ(ListingCatalogue[2].name, "a");
+    EXPECT_EQ(ListingCatalogue[3].name, "abcdefghijklmnopqrstuvwxyz01234");
+    EXPECT_EQ(ListingCatalogue[3].path, "drivers/abcdefghijklmnopqrstuvwxyz0123456789.ini");
+    EXPECT_EQ(ListingCatalogue[3].dirIndex, -1);
+    EXPECT_TRUE(ListingCatalogue[3].description.empty());  // mode 1 reads no file
+    FreeListing();
+    EXPECT_TRUE(ListingCatalogue.empty());
+}
+
+TEST_F(ListingsTest, TheStandardOutputFormsPrintTheSameText) {
+    MakeTree();
+    std::string expected = Run([](std::ostream& o) { ListGamesFull(o); });
+    testing::internal::CaptureStdout();
+    ListGamesFull();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
+}
+
+TEST_F(ListingsTest, ListingsLeaveThePreferencesFileAlone) {
+    MakeTree();
+    Run([](std::ostream& o) {
+        ListGames(o);
+        ListGamesFull(o);
+        ListGamesHtml(o);
+        ListGameRoms(o);
+    });
+    EXPECT_FALSE(fs::exists(kPreferencesFile));
+    test::WriteFile(kPreferencesFile, "# mine\n[System]\nDriver_Subdirs = off\n");
+    auto before = fs::last_write_time(kPreferencesFile);
+    std::string listed = Run([](std::ostream& o) { ListGames(o); });
+    EXPECT_NE(listed.find("Total ROM sets supported:  13"), std::string::npos);
+    EXPECT_EQ(test::ReadFile(kPreferencesFile), "# mine\n[System]\nDriver_Subdirs = off\n");
+    EXPECT_EQ(fs::last_write_time(kPreferencesFile), before);
+}
+
+}  // namespace
