@@ -420,26 +420,26 @@ rr.rr........d.. ..kwk...........
 """
 
 
+# The sprite bank in order; a name with "<" is that picture mirrored left to right.
+SPRITE_ORDER = [
+    "hero_stand", "hero_walk1", "hero_walk2", "hero_jump",        # 0-3 hero facing right
+    "<hero_stand", "<hero_walk1", "<hero_walk2", "<hero_jump",    # 4-7 hero facing left
+    "coin_a", "coin_b", "coin_c", "<coin_b",                      # 8-11 coin spinning
+    "heart_full", "heart_half", "heart_empty", "star",            # 12-15
+    "ship", "ship_thrust", "slime_a", "slime_b",                  # 16-19
+    "bat_up", "bat_down", "boom_a", "boom_b",                     # 20-23
+    "boom_c", "boom_d", "key", "gem",                             # 24-27
+    "potion", "skull", "arrow", "flag",                           # 28-31
+]
+
+
 def sprite_pictures():
     pieces = parse_blocks(SPRITE_ART)
     art = {name: to_values(p, SPRITE_COLOURS, name) for name, p in pieces.items()}
-    hero = ["hero_stand", "hero_walk1", "hero_walk2", "hero_jump"]
-    bank = (
-        [art[n] for n in hero]                              # 0-3 hero facing right
-        + [mirror(art[n]) for n in hero]                    # 4-7 hero facing left
-        + [art["coin_a"], art["coin_b"], art["coin_c"], mirror(art["coin_b"])]  # 8-11 coin spin
-        + [art[n] for n in ("heart_full", "heart_half", "heart_empty", "star")]  # 12-15
-        + [art[n] for n in ("ship", "ship_thrust", "slime_a", "slime_b")]         # 16-19
-        + [art[n] for n in ("bat_up", "bat_down")]                                # 20-21
-        + [art[n] for n in ("boom_a", "boom_b", "boom_c", "boom_d")]              # 22-25
-        + [art[n] for n in ("key", "gem", "potion", "skull", "arrow", "flag")]    # 26-31
-    )
-    used = set(hero) | {"coin_a", "coin_b", "coin_c", "heart_full", "heart_half",
-                        "heart_empty", "star", "ship", "ship_thrust", "slime_a", "slime_b",
-                        "bat_up", "bat_down", "boom_a", "boom_b", "boom_c", "boom_d",
-                        "key", "gem", "potion", "skull", "arrow", "flag"}
-    if used != set(art):
-        raise ValueError("sprite art not placed in the bank: %s" % sorted(set(art) - used))
+    bank = [mirror(art[n[1:]]) if n.startswith("<") else art[n] for n in SPRITE_ORDER]
+    unused = set(art) - {n.lstrip("<") for n in SPRITE_ORDER}
+    if unused:
+        raise ValueError("sprite art not placed in the bank: %s" % sorted(unused))
     for i, pic in enumerate(bank):
         check_size(pic, 16, 16, "sprite %d" % i)
     return bank
@@ -976,11 +976,23 @@ def read_config(path):
     return sections
 
 
+def integer(value):
+    # An integer literal with optional sign: hexadecimal after 0x, octal after 0.
+    s = value.strip()
+    sign = -1 if s.startswith("-") else 1
+    s = s.lstrip("+-")
+    if s.lower().startswith("0x"):
+        return sign * int(s[2:], 16)
+    if len(s) > 1 and s.startswith("0"):
+        return sign * int(s[1:], 8)
+    return sign * int(s)
+
+
 def decimal(token):
     # Decimal only; a sign is allowed; clamped to the signed 32-bit range.
     s = token.lstrip()
     sign = 1
-    if s[:1] in "+-" and s:
+    if s and s[0] in "+-":
         sign = -1 if s[0] == "-" else 1
         s = s[1:]
     digits = ""
@@ -1001,12 +1013,12 @@ def read_driver(path):
     desc = cfg["general"]["description"]
     assert desc != "None" and len(desc) <= MAX_DESCRIPTION, desc
     lay_cfg = cfg["layout"]
-    count = int(lay_cfg["gfxdecodes"], 0)
-    assert int(lay_cfg.get("orientation", "0"), 0) == 0
+    count = integer(lay_cfg["gfxdecodes"])
+    assert integer(lay_cfg.get("orientation", "0")) == 0
     lays = []
     for i in range(1, count + 1):
         sec = cfg["decode%d" % i]
-        lay = {k: int(sec[k], 0) for k in ("width", "height", "total", "planes", "start",
+        lay = {k: integer(sec[k]) for k in ("width", "height", "total", "planes", "start",
                                           "charincrement")}
         lay["planeoffsets"] = [decimal(t) for t in sec["planeoffsets"].split()]
         lay["xoffsets"] = number_list(sec["xoffsets"])
