@@ -9,7 +9,7 @@
 namespace {
 
 // The grid's frame shows the pressed and focused look while the mouse is
-// over it. The screen has one grid.
+// over it or it has the input focus. The screen has one grid.
 bool g_highlight = false;
 bool Highlighted(const DIALOG*) { return g_highlight; }
 void SetHighlight(DIALOG*, bool on) { g_highlight = on; }
@@ -71,6 +71,12 @@ int EditGrid(int msg, DIALOG* d, int) {
             break;
         case MSG_DRAW:
             DrawGrid(d);
+            break;
+        case MSG_WANTFOCUS:
+            return D_WANTFOCUS;
+        case MSG_GOTFOCUS:
+        case MSG_LOSTFOCUS:
+            SetHighlight(d, msg == MSG_GOTFOCUS);
             break;
         case MSG_GOTMOUSE:
         case MSG_LOSTMOUSE:

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/callback_button.h"
+#include "editor/drawing.h"
 #include "editor/edit_grid.h"
 #include "editor/editor_state.h"
 #include "editor/main_screen.h"
@@ -392,6 +393,45 @@ TEST_F(MainScreenTest, StartupLoaderRunsOnceOnTheFirstIdle) {
     EXPECT_FALSE(StartupPending);
     EXPECT_NE(CurrentPointer(), PointerKind::Busy);
     EXPECT_EQ(object_message(&loader, MSG_IDLE, 0), D_O_K);
+}
+
+TEST_F(MainScreenTest, EditGridShowsTheSpriteInBlocksWithGridLines) {
+    const int expectedMap[] = {0, 0, 0, 1, 1, 2, 2, 2, 3, 3};
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(GridCellOf(i, 80, 32), expectedMap[i]) << i;
+    EXPECT_EQ(GridCellOf(79, 80, 32), 31);
+
+    ResetEditSprite(16, 8);
+    BITMAP* sprite = EditorState.EditSprite.get();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) putpixel(sprite, x, y, 17 + (x + y) % 16);
+    DIALOG grid = {EditGrid, 6, 19, 84, 84, 1, 3, 0, 0, 95, 19, nullptr, nullptr, nullptr};
+    test::MemoryScreen mem;
+    object_message(&grid, MSG_DRAW, 0);
+    BITMAP* s = mem.bmp();
+    // Blocks 5 wide and 10 high; a line over the first column and row of each.
+    for (int x = 0; x < 16; ++x) {
+        EXPECT_EQ(getpixel(s, 6 + 2 + 5 * x, 19 + 2 + 3), 1);
+        for (int y = 0; y < 8; ++y)
+            ASSERT_EQ(getpixel(s, 6 + 2 + 5 * x + 1, 19 + 2 + 10 * y + 1), 17 + (x + y) % 16);
+    }
+    for (int y = 0; y < 8; ++y) EXPECT_EQ(getpixel(s, 6 + 2 + 3, 19 + 2 + 10 * y), 1);
+    // The preview: the sprite at (96, 20) inside a one-pixel box.
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) ASSERT_EQ(getpixel(s, 96 + x, 20 + y), 17 + (x + y) % 16);
+    EXPECT_EQ(object_message(&grid, MSG_WANTFOCUS, 0), D_WANTFOCUS);
+
+    EditorState.EditSprite.reset();
+    clear_to_color(s, 0);
+    object_message(&grid, MSG_DRAW, 0);
+    BITMAP* expected = create_bitmap_ex(8, 84, 84);
+    clear_to_color(expected, 3);
+    textout_centre_ex(expected, font, "No Gfx!", 42, 42, 1, -1);
+    DrawWidgetFrame(expected, 84, 84, false, false);
+    BITMAP* drawn = create_sub_bitmap(s, 6, 19, 84, 84);
+    EXPECT_TRUE(test::SameRegion(drawn, expected, 0, 0, 84, 84));
+    EXPECT_EQ(getpixel(s, 100, 25), 0) << "no preview without a sprite";
+    destroy_bitmap(drawn);
+    destroy_bitmap(expected);
 }
 
 // Fills screen colours 1 to 16 with an interface scheme and 17 up with the
