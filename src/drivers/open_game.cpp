@@ -1,5 +1,63 @@
-// Placeholder until opening games lands.
 #include "drivers/open_game.h"
-void UnloadGame() {}
-bool OpenGame(const std::string&) { return false; }
-void LoadGameByName(const std::string&) {}
+
+#include "drivers/driver_file.h"
+#include "drivers/driver_scan.h"
+#include "drivers/subdirs.h"
+#include "editor/editor_state.h"
+#include "editor/main_screen.h"
+#include "palette/palette_view.h"
+#include "shell/preferences.h"
+
+namespace {
+
+// An empty sprite for the edit grid while no game is loaded.
+constexpr int kEmptySpriteSide = 16;
+
+}  // namespace
+
+void UnloadGame() {
+    FreeGame();
+    ResetGame();
+    EditorState.ViewBank = nullptr;
+    ResetEditSprite(kEmptySpriteSide, kEmptySpriteSide);
+}
+
+bool OpenGame(const std::string& path) {
+    UnloadGame();
+    if (!LoadGame(path)) {
+        UnloadGame();
+        return false;
+    }
+    SelectBank(0);
+    ResetPaletteView();
+    return true;
+}
+
+void LoadGameByName(const std::string& name) {
+    if (name.empty()) return;
+    std::string game = FileNamePart(name);
+    game = game.substr(0, game.find('.'));
+    if (game.empty()) return;
+
+    for (const char* dir : {kExpDrivDir, kDriversDir}) {
+        std::string path = FindDriverFile(dir, game);
+        if (!path.empty()) {
+            OpenGame(path);
+            return;
+        }
+    }
+
+    // The subdirectories are searched whatever the preference says.
+    bool subdirs = Preferences.Driver_Subdirs;
+    Preferences.Driver_Subdirs = true;
+    BuildSubdirList();
+    for (const std::string& sub : SubdirNames) {
+        std::string path = FindDriverFile(std::string(kDriversDir) + "/" + sub, game);
+        if (!path.empty()) {
+            OpenGame(path);
+            break;
+        }
+    }
+    FreeSubdirList();
+    Preferences.Driver_Subdirs = subdirs;
+}
