@@ -2,18 +2,20 @@
 // bit phase of the sprite base (charincrement need not be a multiple of 8,
 // so sprites can start at any of the 8 bit positions of a byte).
 //
-// The shown sprite is cut into words: 8 consecutive pixels of one shown row
-// (the last word of a row may be shorter). Every source byte of the sprite
-// feeds one or more words; the bits of one byte that land in one word form a
-// group, and a group turns its byte into its pixels' colour bits with one
-// lookup in a 256-entry table of 64-bit words, one lane per pixel. A word is
-// the OR of its groups plus 17 in every lane; a word that one group fills
-// has the 17 folded into its table and is stored straight from it. Tables
-// are shared between groups with the same bit pattern, which regular
-// layouts repeat for every byte.
+// The shown sprite is cut into words of 8 consecutive pixels of one shown
+// row. Every source byte of the sprite feeds one or more words; the bits of
+// one byte that land in one word form a group, and a group turns its byte
+// into its pixels' colour bits with one lookup in a 256-entry table of
+// 64-bit words, one lane per pixel. A word is the OR of its groups plus 17
+// in every lane; a word that one group fills has the 17 folded into its
+// table and is stored straight from it. Tables are shared between groups
+// with the same bit pattern, which regular layouts repeat for every byte.
+// Words are stored straight into the bank bitmap when a sprite is a whole
+// number of words wide, else into a staging buffer copied out row by row.
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <numeric>
 #include <unordered_map>
 #include <vector>
 
@@ -30,18 +32,18 @@ struct Group {
     uint32_t table;  // first entry of its table in the pool
 };
 
+// 8 shown pixels of one row; its groups follow one another in the plan.
 struct Word {
     uint32_t firstGroup;
     uint16_t groupCount;
     uint16_t row;  // shown row
-    uint8_t col;   // first shown column
-    uint8_t len;   // pixels, 1..8
+    uint8_t col;   // first shown column, a multiple of 8
 };
 
 // One bit of one pixel, for the bit-by-bit form.
 struct BitOp {
     uint32_t rel;
-    uint16_t pixel;  // row-major index in the shown sprite
+    uint16_t pixel;  // shown row * staging pitch + shown column
     uint8_t mask;
     uint8_t weight;
 };
@@ -53,8 +55,11 @@ struct PhasePlan {
     int32_t maxByte = 0;
     std::vector<Word> words;
     std::vector<Group> groups;
+    int uniformGroups = 0;  // groups of every word, when all words have the same count
     std::vector<BitOp> bits;
-    int uniformGroups = 0;  // groups of every word when all words are full and alike
+    // Where each word goes, relative to the sprite's top-left pixel, for the
+    // pitch of the memory it is decoded into.
+    std::vector<intptr_t> offsets;
 };
 
 // The contributions of each byte bit to the 8 lanes of a word, plus
@@ -119,6 +124,7 @@ void BuildPlan(const GfxDecode& L, const codec::Geometry& g, int phase, TablePoo
                PhasePlan& plan) {
     plan.built = true;
     const int wordsPerRow = (g.sw + 7) / 8;
+    const int pitch = wordsPerRow * 8;
     std::vector<Contribution> cs;
     cs.reserve(static_cast<size_t>(g.w) * g.h * g.planes);
     for (int y = 0; y < g.h; ++y) {
@@ -133,7 +139,7 @@ void BuildPlan(const GfxDecode& L, const codec::Geometry& g, int phase, TablePoo
                 c.bit = static_cast<uint8_t>(r & 7);
                 c.word = static_cast<uint16_t>(ty * wordsPerRow + (tx >> 3));
                 c.lane = static_cast<uint8_t>(tx & 7);
-                c.pixel = static_cast<uint16_t>(ty * g.sw + tx);
+                c.pixel = static_cast<uint16_t>(ty * pitch + tx);
                 c.weight = static_cast<uint8_t>(1 << (g.planes - 1 - p));
                 cs.push_back(c);
             }
@@ -185,19 +191,17 @@ void BuildPlan(const GfxDecode& L, const codec::Geometry& g, int phase, TablePoo
     plan.groups.reserve(groups.size());
     for (const auto& gr : groups) plan.groups.push_back({gr.first, pool.Get(gr.second)});
     plan.words.reserve(wordCount);
-    bool uniform = true;
     for (int w = 0; w < wordCount; ++w) {
         Word word;
         word.firstGroup = firstOfWord[w];
         word.groupCount = static_cast<uint16_t>(firstOfWord[w + 1] - firstOfWord[w]);
         word.row = static_cast<uint16_t>(w / wordsPerRow);
         word.col = static_cast<uint8_t>((w % wordsPerRow) * 8);
-        word.len = static_cast<uint8_t>(std::min(8, g.sw - word.col));
-        if (word.len != 8) uniform = false;
-        if (!plan.words.empty() && word.groupCount != plan.words.front().groupCount) uniform = false;
         plan.words.push_back(word);
     }
-    if (uniform) plan.uniformGroups = plan.words.front().groupCount;
+    plan.uniformGroups = plan.words.front().groupCount;
+    for (const Word& w : plan.words)
+        if (w.groupCount != plan.uniformGroups) plan.uniformGroups = 0;
 }
 
 // Reads source bytes of one sprite: straight when its whole footprint lies
@@ -217,71 +221,142 @@ struct CheckedReader {
     }
 };
 
-inline void StoreWord(uint8_t* dst, uint64_t v, int len) {
-    if (len == 8)
-        std::memcpy(dst, &v, 8);
-    else
-        std::memcpy(dst, &v, static_cast<size_t>(len));
-}
-
+// Kernels: turn one sprite's source bytes into its words. Kind K >= 1:
+// every word has K groups; 0: any number; -1: bit by bit into the staging
+// buffer (no tables).
 template <int K, class Read>
-void RunUniform(const PhasePlan& plan, const uint64_t* pool, Read read, uint8_t* const* rows,
-                int x0) {
-    const Group* g = plan.groups.data();
-    for (const Word& w : plan.words) {
-        uint64_t v;
-        if constexpr (K == 1) {
-            v = pool[g[0].table + read(g[0].rel)];
-        } else {
-            v = 0;
-            for (int k = 0; k < K; ++k) v |= pool[g[k].table + read(g[k].rel)];
-            v = AddLanes(v, kLanes17);
-        }
-        std::memcpy(rows[w.row] + x0 + w.col, &v, 8);
-        g += K;
-    }
-}
-
-template <class Read>
-void RunWords(const PhasePlan& plan, const uint64_t* pool, Read read, uint8_t* const* rows, int x0) {
-    switch (plan.uniformGroups) {
-        case 1: return RunUniform<1>(plan, pool, read, rows, x0);
-        case 2: return RunUniform<2>(plan, pool, read, rows, x0);
-        case 3: return RunUniform<3>(plan, pool, read, rows, x0);
-        case 4: return RunUniform<4>(plan, pool, read, rows, x0);
-        case 8: return RunUniform<8>(plan, pool, read, rows, x0);
-        default: break;
-    }
-    const Group* groups = plan.groups.data();
-    for (const Word& w : plan.words) {
-        const Group* g = groups + w.firstGroup;
-        uint64_t v;
-        if (w.groupCount == 1) {
-            v = pool[g->table + read(g->rel)];
-        } else {
-            v = 0;
-            for (int k = 0; k < w.groupCount; ++k) v |= pool[g[k].table + read(g[k].rel)];
-            v = AddLanes(v, kLanes17);
-        }
-        StoreWord(rows[w.row] + x0 + w.col, v, w.len);
-    }
-}
-
-template <class Read>
-void RunBits(const PhasePlan& plan, const codec::Geometry& g, Read read, uint8_t* acc,
-             uint8_t* const* rows, int x0) {
-    std::memset(acc, 0, static_cast<size_t>(g.sw) * g.sh + 8);
-    for (const BitOp& b : plan.bits)
-        if (read(b.rel) & b.mask) acc[b.pixel] |= b.weight;
-    for (int ty = 0; ty < g.sh; ++ty) {
-        const uint8_t* from = acc + ty * g.sw;
-        uint8_t* to = rows[ty] + x0;
-        for (int col = 0; col < g.sw; col += 8) {
+inline void RunSprite(const PhasePlan& plan, const uint64_t* pool, Read read, uintptr_t dst,
+                      int stagingPitch, int rows, uint8_t* staging) {
+    if constexpr (K >= 1) {
+        const Group* g = plan.groups.data();
+        const intptr_t* off = plan.offsets.data();
+        const size_t count = plan.offsets.size();
+        for (size_t i = 0; i < count; ++i, g += K) {
             uint64_t v;
-            std::memcpy(&v, from + col, 8);  // acc has 8 bytes of slack
-            StoreWord(to + col, AddLanes(v, kLanes17), std::min(8, g.sw - col));
+            if constexpr (K == 1) {
+                v = pool[g[0].table + read(g[0].rel)];
+            } else {
+                v = 0;
+                for (int k = 0; k < K; ++k) v |= pool[g[k].table + read(g[k].rel)];
+                v = AddLanes(v, kLanes17);
+            }
+            std::memcpy(reinterpret_cast<uint8_t*>(dst + off[i]), &v, 8);
+        }
+    } else if constexpr (K == 0) {
+        const Group* groups = plan.groups.data();
+        const intptr_t* off = plan.offsets.data();
+        for (size_t i = 0; i < plan.words.size(); ++i) {
+            const Word& w = plan.words[i];
+            const Group* g = groups + w.firstGroup;
+            uint64_t v;
+            if (w.groupCount == 1) {
+                v = pool[g->table + read(g->rel)];
+            } else {
+                v = 0;
+                for (int k = 0; k < w.groupCount; ++k) v |= pool[g[k].table + read(g[k].rel)];
+                v = AddLanes(v, kLanes17);
+            }
+            std::memcpy(reinterpret_cast<uint8_t*>(dst + off[i]), &v, 8);
+        }
+    } else {
+        const size_t bytes = static_cast<size_t>(stagingPitch) * rows;
+        std::memset(staging, 0, bytes);
+        for (const BitOp& b : plan.bits)
+            if (read(b.rel) & b.mask) staging[b.pixel] |= b.weight;
+        for (size_t i = 0; i < bytes; i += 8) {
+            uint64_t v;
+            std::memcpy(&v, staging + i, 8);
+            v = AddLanes(v, kLanes17);
+            std::memcpy(staging + i, &v, 8);
         }
     }
+}
+
+// Eight sprites of one plan at a time, word by word: for narrow sprites the
+// stores of one word then fill whole cache lines of a bitmap row, instead of
+// touching a line of every row per sprite. All eight sprites lie inside the
+// ROM image.
+template <int K>
+inline void RunBatch(const PhasePlan& plan, const uint64_t* pool, const uint8_t* src, int64_t srcStep,
+                     uintptr_t dst, intptr_t dstStep) {
+    constexpr int B = 8;
+    const Group* g = plan.groups.data();
+    const intptr_t* off = plan.offsets.data();
+    const size_t count = plan.offsets.size();
+    for (size_t i = 0; i < count; ++i, g += K) {
+        const uintptr_t to = dst + off[i];
+        for (int s = 0; s < B; ++s) {
+            const uint8_t* from = src + s * srcStep;
+            uint64_t v;
+            if constexpr (K == 1) {
+                v = pool[g[0].table + from[g[0].rel]];
+            } else {
+                v = 0;
+                for (int k = 0; k < K; ++k) v |= pool[g[k].table + from[g[k].rel]];
+                v = AddLanes(v, kLanes17);
+            }
+            std::memcpy(reinterpret_cast<uint8_t*>(to + s * dstStep), &v, 8);
+        }
+    }
+}
+
+// Everything one bank decode needs while it runs.
+struct Run {
+    const uint64_t* pool;
+    const uint8_t* rom;
+    int64_t size;
+    BITMAP* dest;
+    int sw, sh;
+    int count;
+    bool direct;  // words go straight into the bitmap
+    int stagingPitch;
+    uint8_t* staging;
+};
+
+// Sprites n0, n0 + nStep, ... all have the same bit phase, hence one plan;
+// their bases lie baseStep bits apart, a multiple of 8.
+template <int K>
+void RunClass(const Run& r, const PhasePlan& plan, int n0, int nStep, int64_t base0, int64_t baseStep) {
+    const uintptr_t line0 = reinterpret_cast<uintptr_t>(r.dest->line[0]);
+    const uintptr_t stage = reinterpret_cast<uintptr_t>(r.staging);
+    const bool staged = !r.direct || K < 0;
+    int64_t first = (base0 >> 3) + plan.minByte;
+    const int64_t span = static_cast<int64_t>(plan.maxByte) - plan.minByte;
+    const int64_t byteStep = baseStep >> 3;
+    int64_t n = n0;
+    if constexpr (K >= 1) {
+        if (r.direct) {
+            const intptr_t dstStep = static_cast<intptr_t>(nStep) * r.sw;
+            for (; n + 7 * static_cast<int64_t>(nStep) < r.count; n += 8 * nStep, first += 8 * byteStep) {
+                const int64_t a = std::min(first, first + 7 * byteStep);
+                const int64_t b = std::max(first, first + 7 * byteStep);
+                if (a < 0 || b + span >= r.size) break;
+                RunBatch<K>(plan, r.pool, r.rom + first, byteStep,
+                            line0 + static_cast<uintptr_t>(n * r.sw), dstStep);
+            }
+        }
+    }
+    for (; n < r.count; n += nStep, first += byteStep) {
+        const int x0 = static_cast<int>(n) * r.sw;
+        const uintptr_t to = staged ? stage : line0 + static_cast<uintptr_t>(x0);
+        if (first >= 0 && first + span < r.size)
+            RunSprite<K>(plan, r.pool, DirectReader{r.rom + first}, to, r.stagingPitch, r.sh, r.staging);
+        else
+            RunSprite<K>(plan, r.pool, CheckedReader{r.rom, r.size, first}, to, r.stagingPitch, r.sh,
+                         r.staging);
+        if (staged)
+            for (int ty = 0; ty < r.sh; ++ty)
+                std::memcpy(r.dest->line[ty] + x0, r.staging + ty * r.stagingPitch, static_cast<size_t>(r.sw));
+    }
+}
+
+// True when the rows the sprites use lie `pitch` bytes apart.
+bool EvenlySpaced(const BITMAP* bmp, int rows, intptr_t& pitch) {
+    const uintptr_t first = reinterpret_cast<uintptr_t>(bmp->line[0]);
+    pitch = rows > 1 ? static_cast<intptr_t>(reinterpret_cast<uintptr_t>(bmp->line[1]) - first) : 0;
+    for (int y = 2; y < rows; ++y)
+        if (reinterpret_cast<uintptr_t>(bmp->line[y]) - first != static_cast<uintptr_t>(pitch * y)) return false;
+    return true;
 }
 
 }  // namespace
@@ -299,31 +374,44 @@ void DecodeBankFast(const DecodeJob& job, std::span<const uint8_t> rom, BITMAP* 
         const int phase = static_cast<int>((g.firstBit + n * g.step) & 7);
         if (!plans[phase].built) BuildPlan(*job.layout, g, phase, pool, plans[phase]);
     }
-    const uint64_t* tables = pool.Data();
 
-    uint8_t* rows[kMaxSpriteSide];
-    for (int ty = 0; ty < g.sh; ++ty) rows[ty] = dest->line[ty];
-    alignas(8) uint8_t acc[kMaxSpriteSide * kMaxSpriteSide + 8];
+    // Words go straight into the bitmap when its rows are evenly spaced and
+    // a sprite is a whole number of words wide; otherwise into a staging
+    // buffer whose rows are then copied out.
+    alignas(8) uint8_t staging[kMaxSpriteSide * kMaxSpriteSide];
+    Run r;
+    r.pool = pool.Data();
+    r.rom = rom.data();
+    r.size = static_cast<int64_t>(rom.size());
+    r.dest = dest;
+    r.sw = g.sw;
+    r.sh = g.sh;
+    r.count = g.count;
+    r.stagingPitch = (g.sw + 7) / 8 * 8;
+    r.staging = staging;
+    intptr_t pitch = 0;
+    r.direct = g.sw % 8 == 0 && EvenlySpaced(dest, g.sh, pitch) && !options.forceStaging;
+    if (!r.direct) pitch = r.stagingPitch;
+    for (PhasePlan& plan : plans)
+        for (const Word& w : plan.words) plan.offsets.push_back(w.row * pitch + w.col);
 
-    const int64_t size = static_cast<int64_t>(rom.size());
-    int64_t base = g.firstBit;
-    for (int n = 0; n < g.count; ++n, base += g.step) {
-        const PhasePlan& plan = plans[base & 7];
-        const int64_t first = (base >> 3) + plan.minByte;
-        const int64_t last = (base >> 3) + plan.maxByte;
-        const int x0 = n * g.sw;
-        if (first >= 0 && last < size) {
-            DirectReader read{rom.data() + first};
-            if (plan.tableDriven)
-                RunWords(plan, tables, read, rows, x0);
-            else
-                RunBits(plan, g, read, acc, rows, x0);
-        } else {
-            CheckedReader read{rom.data(), size, first};
-            if (plan.tableDriven)
-                RunWords(plan, tables, read, rows, x0);
-            else
-                RunBits(plan, g, read, acc, rows, x0);
+    // Sprites n, n + period, n + 2 period, ... share a phase; decoding in
+    // this order rather than by increasing n changes nothing, since every
+    // sprite has its own columns of the bitmap.
+    const int period = 8 / std::gcd(8, static_cast<int>(g.step & 7));
+    for (int n0 = 0; n0 < std::min(g.count, period); ++n0) {
+        const int64_t base0 = g.firstBit + n0 * g.step;
+        const PhasePlan& plan = plans[base0 & 7];
+        const int64_t baseStep = period * g.step;
+        const int kind = !plan.tableDriven ? -1 : plan.uniformGroups;
+        switch (kind) {
+            case -1: RunClass<-1>(r, plan, n0, period, base0, baseStep); break;
+            case 1: RunClass<1>(r, plan, n0, period, base0, baseStep); break;
+            case 2: RunClass<2>(r, plan, n0, period, base0, baseStep); break;
+            case 3: RunClass<3>(r, plan, n0, period, base0, baseStep); break;
+            case 4: RunClass<4>(r, plan, n0, period, base0, baseStep); break;
+            case 8: RunClass<8>(r, plan, n0, period, base0, baseStep); break;
+            default: RunClass<0>(r, plan, n0, period, base0, baseStep); break;
         }
     }
 }

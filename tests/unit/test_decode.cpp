@@ -15,7 +15,9 @@ using DecodeFn = void (*)(const DecodeJob&, std::span<const uint8_t>, BITMAP*);
 void Fast(const DecodeJob& j, std::span<const uint8_t> rom, BITMAP* b) { DecodeBankFast(j, rom, b); }
 // The fast decoder with no room for lookup tables: every phase goes bit by bit.
 void FastBitByBit(const DecodeJob& j, std::span<const uint8_t> rom, BITMAP* b) {
-    DecodeBankFast(j, rom, b, FastDecodeOptions{0});
+    FastDecodeOptions options;
+    options.maxTables = 0;
+    DecodeBankFast(j, rom, b, options);
 }
 
 struct Decoder {
@@ -299,9 +301,84 @@ TEST(DecodeFast, MatchesTheReferenceOnRandomLayouts) {
             BitmapPtr fast = BankBitmap(c.job, 0);
             for (int y = 0; y < fast->h; ++y)
                 std::copy_n(garbage.begin() + static_cast<ptrdiff_t>(y) * fast->w, fast->w, fast->line[y]);
-            DecodeBankFast(c.job, c.rom, fast.get(), FastDecodeOptions{maxTables});
+            FastDecodeOptions options;
+            options.maxTables = maxTables;
+            options.forceStaging = maxTables == 1;
+            DecodeBankFast(c.job, c.rom, fast.get(), options);
             ASSERT_EQ(Pixels(fast.get()), expected) << "case " << i << " tables " << maxTables << ": "
                                                     << c.Describe();
         }
     }
+}
+
+// Regular layouts of many sprites, some of them reaching outside the image,
+// in every orientation: the paths the fast decoder takes for whole runs of
+// sprites inside the image and for single sprites at its edges.
+TEST(DecodeFast, MatchesTheReferenceOnRegularLayoutsAtTheImageEdges) {
+    std::vector<GfxDecode> layouts;
+    std::vector<std::pair<int, int>> sizes;
+    auto add = [&](GfxDecode L, int w, int h) { layouts.push_back(L), sizes.emplace_back(w, h); };
+    GfxDecode packed = Layout(4, 0, 1024, {0, 1, 2, 3}, {}, {});
+    Series(packed.xoffsets, 16, 0, 4);
+    Series(packed.yoffsets, 16, 0, 64);
+    add(packed, 16, 16);
+    GfxDecode planar = Layout(4, 0, 256, {0, 40 * 256, 80 * 256, 120 * 256}, {}, {});
+    Series(planar.xoffsets, 16, 0, 1);
+    Series(planar.yoffsets, 16, 0, 16);
+    add(planar, 16, 16);
+    add(Layout(1, 0, 64, {0}, {0, 1, 2, 3, 4, 5, 6, 7}, {0, 8, 16, 24, 32, 40, 48, 56}), 8, 8);
+    add(Layout(2, 0, 128, {0, 8}, {0, 1, 2, 3, 4, 5, 6, 7}, {0, 16, 32, 48, 64, 80, 96, 112}), 8, 8);
+    GfxDecode odd = Layout(3, 0, 0, {0, 1, 2}, {}, {});
+    Series(odd.xoffsets, 12, 0, 3);
+    Series(odd.yoffsets, 10, 0, 36);
+    add(odd, 12, 10);
+    GfxDecode eight = Layout(8, 0, 0, {0, 1, 2, 3, 4, 5, 6, 7}, {}, {});
+    Series(eight.xoffsets, 8, 0, 8);
+    Series(eight.yoffsets, 8, 0, 64);
+    add(eight, 8, 8);
+    std::mt19937 rng(5);
+    std::vector<uint8_t> rom(40 * 128);
+    for (auto& b : rom) b = static_cast<uint8_t>(rng());
+    for (size_t i = 0; i < layouts.size(); ++i) {
+        GfxDecode L = layouts[i];
+        const auto [w, h] = sizes[i];
+        const int footprint = w * h * L.planes;
+        for (int increment : {footprint, -footprint, footprint + 3, footprint / 2 + 1}) {
+            for (int start : {0, -300, 1000}) {
+                L.charincrement = increment;
+                L.start = increment < 0 ? start + static_cast<int>(rom.size()) : start;
+                for (int orientation = 0; orientation <= 6; ++orientation) {
+                    const DecodeJob j = Job(L, w, h, 50, orientation);
+                    BitmapPtr ref = BankBitmap(j, 3);
+                    DecodeBankReference(j, rom, ref.get());
+                    for (bool staging : {false, true}) {
+                        BitmapPtr fast = BankBitmap(j, 3);
+                        FastDecodeOptions options;
+                        options.forceStaging = staging;
+                        DecodeBankFast(j, rom, fast.get(), options);
+                        ASSERT_EQ(Pixels(fast.get()), Pixels(ref.get()))
+                            << "layout " << i << " increment " << increment << " start " << start
+                            << " orientation " << orientation << " staging " << staging;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A bitmap whose rows are not evenly spaced in memory (here two rows
+// exchanged) goes through the staging buffer and still gets every row right.
+TEST(DecodeFast, BitmapRowsNeedNotBeEvenlySpaced) {
+    const GfxDecode L = Layout(1, 0, 64, {0}, {0, 1, 2, 3, 4, 5, 6, 7}, {0, 8, 16, 24, 32, 40, 48, 56});
+    std::vector<uint8_t> rom(64 * 4);
+    for (size_t i = 0; i < rom.size(); ++i) rom[i] = static_cast<uint8_t>(i * 37 + 11);
+    const DecodeJob j = Job(L, 8, 8, 32, 0);
+    BitmapPtr ref = BankBitmap(j);
+    DecodeBankReference(j, rom, ref.get());
+    BitmapPtr fast = BankBitmap(j);
+    std::swap(fast->line[2], fast->line[5]);
+    DecodeBankFast(j, rom, fast.get());
+    const auto decoded = Pixels(fast.get());
+    std::swap(fast->line[2], fast->line[5]);
+    EXPECT_EQ(decoded, Pixels(ref.get()));
 }
