@@ -32,7 +32,7 @@ void DrawGrid(DIALOG* d) {
     BITMAP* sprite = EditorState.EditSprite.get();
     if (!sprite) {
         textout_centre_ex(bmp, font, "No Gfx!", W / 2, H / 2, 1, -1);
-    } else if (W > 4 && H > 4) {
+    } else if (W > 4 && H > 4 && sprite->w > 0 && sprite->h > 0) {
         const int iw = W - 4, ih = H - 4;
         std::vector<int> cols(iw), rows(ih);
         for (int i = 0; i < iw; ++i) cols[i] = GridCellOf(i, iw, sprite->w);

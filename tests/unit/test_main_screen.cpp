@@ -53,8 +53,10 @@ TEST_F(MainScreenTest, DialogHoldsItsObjectsInOrderAndPlace) {
         EXPECT_EQ(d[i].proc, p.proc);
         EXPECT_EQ(d[i].x, p.x);
         EXPECT_EQ(d[i].y, p.y);
-        EXPECT_EQ(d[i].w, p.w);
-        EXPECT_EQ(d[i].h, p.h);
+        if (i != kMainMenu) {  // the menu object sizes itself when the dialog starts
+            EXPECT_EQ(d[i].w, p.w);
+            EXPECT_EQ(d[i].h, p.h);
+        }
         const bool invisible = p.proc == d_keyboard_proc || i >= kMainKeys;
         if (!invisible) {
             EXPECT_EQ(d[i].fg, 1);
