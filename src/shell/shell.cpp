@@ -109,6 +109,9 @@ void SetGuiColors() {
 
 int RunDuzuva(int argc, char** argv) {
     RunKind kind = ParseCommandLine(argc, argv);
+    // Texts are single bytes: the interface font covers codes 32 to 255 and
+    // driver files from DOS days are not UTF-8.
+    set_uformat(U_ASCII);
 
     if (kind != RunKind::Editor) {
         // A text run needs no display: the library starts without a system
