@@ -1,3 +1,10 @@
-// Placeholder until the widget kit lands.
 #include "editor/callback_button.h"
-int CallbackButton(int msg, DIALOG* d, int c) { return d_button_proc(msg, d, c); }
+
+#include "widgets/widgets.h"
+
+int CallbackButton(int msg, DIALOG* d, int c) {
+    int result = ButtonProc(msg, d, c);
+    if (result != D_CLOSE) return result;
+    auto callback = reinterpret_cast<ButtonCallback>(d->dp2);
+    return callback ? callback(d) : D_REDRAW;
+}

@@ -38,6 +38,12 @@ int ListProc(int msg, DIALOG* d, int c);          // as d_list_proc
 int TextListProc(int msg, DIALOG* d, int c);      // as d_text_list_proc
 int ProgressBarProc(int msg, DIALOG* d, int c);   // d1 done of d2
 
+// The menu drawing hooks: the box of the menu bar or of a popup menu, and
+// one item of either (bar is true on the menu bar, sel for the highlighted
+// item).
+void DrawMenuBox(int x, int y, int w, int h);
+void DrawMenuItem(MENU* m, int x, int y, int w, int h, int bar, int sel);
+
 // The progress bar drawn outside a dialog: filled in proportion of done to
 // total, with its percentage written in the middle.
 void DrawProgressBar(BITMAP* bmp, int x, int y, int w, int h, int done, int total);

@@ -1,0 +1,85 @@
+// Helpers shared by the kit's widgets: the off-screen bitmap each widget
+// draws into before one blit, and the kit's way of writing labels.
+#pragma once
+
+#include <allegro.h>
+
+#include "widgets/widgets.h"
+
+namespace kit {
+
+// An 8-bit bitmap of a widget's size. Nothing is drawn when the size is
+// empty or the bitmap cannot be made: bmp() is then nullptr.
+class Canvas {
+public:
+    Canvas(int w, int h) : w_(w), h_(h), bmp_(w > 0 && h > 0 ? create_bitmap_ex(8, w, h) : nullptr) {}
+    ~Canvas() {
+        if (bmp_) destroy_bitmap(bmp_);
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    BITMAP* bmp() const { return bmp_; }
+    int w() const { return w_; }
+    int h() const { return h_; }
+
+    // Copies the whole canvas to (x, y) of `target` in one step.
+    void BlitTo(BITMAP* target, int x, int y) const {
+        if (bmp_ && target) blit(bmp_, target, 0, 0, x, y, w_, h_);
+    }
+    // The same, leaving the canvas's colour 0 pixels out.
+    void MaskedBlitTo(BITMAP* target, int x, int y) const {
+        if (bmp_ && target) masked_blit(bmp_, target, 0, 0, x, y, w_, h_);
+    }
+
+private:
+    int w_, h_;
+    BITMAP* bmp_;
+};
+
+inline int TextHeight() { return text_height(font); }
+
+// True when the label has a key letter that gui_textout_ex underlines (one
+// row below the text).
+inline bool HasKeyMarker(const char* s) {
+    if (!s) return false;
+    for (const char* p = s; *p; ++p) {
+        if (*p != '&') continue;
+        if (p[1] == '&') {
+            ++p;
+            continue;
+        }
+        if (p[1]) return true;
+    }
+    return false;
+}
+
+// Writes a label with its '&' key letter underlined, transparent
+// background; disabled labels are etched (a light copy one pixel lower right
+// under the disabled colour).
+inline void Label(BITMAP* bmp, const char* s, int x, int y, bool disabled, bool centre,
+                  int color = kKitText) {
+    if (!bmp || !s) return;
+    if (disabled) {
+        gui_textout_ex(bmp, s, x + 1, y + 1, kKitLight, -1, centre);
+        gui_textout_ex(bmp, s, x, y, kKitDisabled, -1, centre);
+    } else {
+        gui_textout_ex(bmp, s, x, y, color, -1, centre);
+    }
+}
+
+// Makes `f` the current font while it lives (dp2 of the text widgets).
+class FontScope {
+public:
+    explicit FontScope(void* f) : old_(font) {
+        if (f) font = static_cast<FONT*>(f);
+    }
+    ~FontScope() { font = old_; }
+    FontScope(const FontScope&) = delete;
+    FontScope& operator=(const FontScope&) = delete;
+
+private:
+    FONT* old_;
+};
+
+}  // namespace kit
