@@ -71,8 +71,9 @@ bool UploadPaletteView() {
         changed = now.r != want.r || now.g != want.g || now.b != want.b;
     }
     if (!changed) return false;
-    // Waiting for the retrace needs a display; headless there is none.
-    set_palette_range(PaletteView.colors, first, last, gfx_driver != nullptr);
+    // No wait for the vertical retrace: the windowed X11 driver's wait
+    // never ended here, and the dialog hung in the first swatch redraw.
+    set_palette_range(PaletteView.colors, first, last, 0);
     return true;
 }
 
