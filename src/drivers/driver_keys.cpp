@@ -1,5 +1,7 @@
 #include "drivers/driver_keys.h"
 
+#include <allegro.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +15,7 @@ namespace {
 // Below this many keys a lookup scans the keys; above it a hash index is
 // built once, so a file of thousands of sections cannot make the scan
 // quadratic.
-constexpr size_t kLinearLookupLimit = 64;
+constexpr size_t kLinearLookupLimit = 512;
 
 char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -32,11 +34,11 @@ bool HeaderMatches(std::string_view header, std::string_view section) {
 
 // Byte length of the white-space character at p (0 when there is none).
 // Besides the ASCII blanks Allegro counts U+1680, U+2000..U+200A, U+2028,
-// U+202F and U+3000 as white space; the text is UTF-8 by now.
-size_t SpaceAt(const char* p, const char* end) {
+// U+202F and U+3000 as white space when texts are UTF-8.
+size_t SpaceAt(const char* p, const char* end, bool utf8) {
     unsigned char c = static_cast<unsigned char>(*p);
     if (c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n') return 1;
-    if (c < 0xE1 || c > 0xE3 || end - p < 3) return 0;
+    if (!utf8 || c < 0xE1 || c > 0xE3 || end - p < 3) return 0;
     unsigned char c1 = static_cast<unsigned char>(p[1]), c2 = static_cast<unsigned char>(p[2]);
     if (c == 0xE1) return (c1 == 0x9A && c2 == 0x80) ? 3 : 0;
     if (c == 0xE3) return (c1 == 0x80 && c2 == 0x80) ? 3 : 0;
@@ -44,10 +46,10 @@ size_t SpaceAt(const char* p, const char* end) {
     return (c2 <= 0x8A || c2 == 0xA8 || c2 == 0xAF) && c2 >= 0x80 ? 3 : 0;
 }
 
-size_t SpaceBefore(const char* begin, const char* p) {
+size_t SpaceBefore(const char* begin, const char* p, bool utf8) {
     if (p == begin) return 0;
-    if (SpaceAt(p - 1, p) == 1) return 1;
-    if (p - begin >= 3 && SpaceAt(p - 3, p) == 3) return 3;
+    if (SpaceAt(p - 1, p, false) == 1) return 1;
+    if (utf8 && p - begin >= 3 && SpaceAt(p - 3, p, true) == 3) return 3;
     return 0;
 }
 
@@ -87,15 +89,67 @@ void Encode(int32_t c, std::string& out) {
     for (int i = size - 2; i >= 0; --i) out += static_cast<char>(0x80 | ((u >> (6 * i)) & 0x3F));
 }
 
-bool NeedsDecoding(std::string_view raw) {
+// Plain text needs no rewriting: no character 0 and, for UTF-8, no byte
+// above 127.
+bool NeedsDecoding(std::string_view raw, bool utf8) {
     for (char ch : raw) {
         unsigned char c = static_cast<unsigned char>(ch);
-        if (c == 0 || c >= 0x80) return true;
+        if (c == 0 || (utf8 && c >= 0x80)) return true;
     }
     return false;
 }
 
+// With single-byte texts Allegro converts a configuration file from UTF-8
+// when a byte above 127 comes before the first byte 0.
+bool ConvertsFromUtf8(std::string_view raw) {
+    for (char ch : raw) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c == 0) return false;
+        if (c >= 0x80) return true;
+    }
+    return false;
+}
+
+// That conversion: a bad continuation byte gives '^' and is read again as
+// the next character, a character above 255 gives '^', and the text ends at
+// the first character 0.
+void ConvertFromUtf8(std::string_view raw, std::string& out) {
+    const auto* s = reinterpret_cast<const unsigned char*>(raw.data());
+    size_t n = raw.size();
+    out.clear();
+    out.reserve(n);
+    for (size_t pos = 0; pos < n;) {
+        uint32_t c = s[pos++];
+        if (c & 0x80) {
+            size_t w = 1;
+            while (w < 8 && (c & (0x80u >> w))) ++w;
+            c &= (1u << (8 - w)) - 1;
+            while (--w > 0) {
+                uint32_t t = pos < n ? s[pos] : 0;
+                if (!(t & 0x80) || (t & 0x40)) {
+                    c = '^';
+                    break;
+                }
+                ++pos;
+                c = (c << 6) | (t & 0x3F);
+            }
+        }
+        if (c == 0) break;
+        out += static_cast<char>(c > 255 ? '^' : c);
+    }
+}
+
 }  // namespace
+
+bool TextIsUtf8() { return get_uformat() == U_UTF8; }
+
+std::string CutText(std::string_view text, size_t max) {
+    if (text.size() <= max) return std::string(text);
+    size_t cut = max;
+    if (TextIsUtf8())
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(text.substr(0, cut));
+}
 
 bool DriverKeys::Load(const std::string& path, size_t limit) {
     raw_.clear();
@@ -106,12 +160,15 @@ bool DriverKeys::Load(const std::string& path, size_t limit) {
     }
     struct stat st;
     size_t want = 65536;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    size_t known = 0;  // the size of a regular file smaller than the limit
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
         want = static_cast<size_t>(st.st_size);
+        if (want < limit) known = want;
+    }
     want = std::min(want, limit);
     size_t got = 0;
     bool more = true;
-    while (got < limit) {
+    while (got < limit && !(known && got >= known)) {
         if (raw_.size() < want) raw_.resize(want);
         ssize_t r = read(fd, raw_.data() + got, raw_.size() - got);
         if (r <= 0) {
@@ -142,8 +199,13 @@ void DriverKeys::Parse(std::string_view bytes, bool truncated) {
     // Allegro takes a file that starts with the packfile signature "slh!" as
     // compressed; no driver file is, and such a file holds no keys.
     if (bytes.substr(0, 4) == "slh!") return;
+    utf8_ = TextIsUtf8();
+    if (!utf8_ && ConvertsFromUtf8(bytes)) {
+        ConvertFromUtf8(bytes, converted_);
+        bytes = converted_;
+    }
     std::string_view text;
-    if (NeedsDecoding(bytes)) {
+    if (NeedsDecoding(bytes, utf8_)) {
         Normalise(bytes);
         text = text_;
     } else {
@@ -157,8 +219,8 @@ void DriverKeys::Parse(std::string_view bytes, bool truncated) {
 }
 
 // Rewrites the bytes the way Allegro's line reader sees them: character by
-// character, a line ends at a decoded CR or LF, a character 0 ends the
-// line's text, and each character is written back as UTF-8.
+// character (one byte each, or UTF-8 sequences), a line ends at a CR or LF,
+// a character 0 ends the line's text, and each character is written back.
 void DriverKeys::Normalise(std::string_view raw) {
     const auto* s = reinterpret_cast<const unsigned char*>(raw.data());
     size_t n = raw.size();
@@ -166,7 +228,7 @@ void DriverKeys::Normalise(std::string_view raw) {
     text_.reserve(n + n / 8);
     bool lineEnded = false;
     for (size_t pos = 0; pos < n;) {
-        Decoded d = DecodeAt(s, pos, n);
+        Decoded d = utf8_ ? DecodeAt(s, pos, n) : Decoded{s[pos], 1};
         pos += d.width;
         if (d.c == '\n' || d.c == '\r') {
             text_ += '\n';
@@ -175,8 +237,10 @@ void DriverKeys::Normalise(std::string_view raw) {
             continue;
         } else if (d.c == 0) {
             lineEnded = true;
-        } else {
+        } else if (utf8_) {
             Encode(d.c, text_);
+        } else {
+            text_ += static_cast<char>(d.c);
         }
     }
 }
@@ -192,30 +256,32 @@ void DriverKeys::ParseLines(std::string_view text) {
         p = lineEnd + (lineEnd < end ? 1 : 0);
 
         while (q < lineEnd) {
-            size_t w = SpaceAt(q, lineEnd);
+            size_t w = SpaceAt(q, lineEnd, utf8_);
             if (!w) break;
             q += w;
         }
         const char* nameBegin = q;
-        while (q < lineEnd && *q != '=' && *q != '#' && !SpaceAt(q, lineEnd)) ++q;
+        while (q < lineEnd && *q != '=' && *q != '#' && !SpaceAt(q, lineEnd, utf8_)) ++q;
         if (q == nameBegin) continue;  // blank line or comment
         std::string_view name(nameBegin, static_cast<size_t>(q - nameBegin));
         while (q < lineEnd) {
-            size_t w = *q == '=' ? 1 : SpaceAt(q, lineEnd);
+            size_t w = *q == '=' ? 1 : SpaceAt(q, lineEnd, utf8_);
             if (!w) break;
             q += w;
         }
         const char* valueEnd = lineEnd;
-        while (size_t w = SpaceBefore(q, valueEnd)) valueEnd -= w;
+        while (size_t w = SpaceBefore(q, valueEnd, utf8_)) valueEnd -= w;
         std::string_view value(q, static_cast<size_t>(valueEnd - q));
 
         if (name.size() >= 2 && name.front() == '[' && name.back() == ']') {
-            sections_.push_back(name);
+            if (!sections_.empty()) sections_.back().end = entries_.size();
+            sections_.push_back({name, entries_.size(), entries_.size()});
             section = static_cast<int>(sections_.size()) - 1;
         } else {
             entries_.push_back({section, name, value});
         }
     }
+    if (!sections_.empty()) sections_.back().end = entries_.size();
 }
 
 void DriverKeys::BuildIndex() const {
@@ -224,7 +290,7 @@ void DriverKeys::BuildIndex() const {
     for (size_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
         if (e.section < 0) continue;
-        std::string_view header = sections_[static_cast<size_t>(e.section)];
+        std::string_view header = sections_[static_cast<size_t>(e.section)].header;
         key.assign(header.substr(1, header.size() - 2));
         key += '\x01';
         key += e.name;
@@ -246,19 +312,13 @@ std::optional<std::string_view> DriverKeys::Find(std::string_view section,
         auto it = index_.find(query);
         if (it != index_.end()) found = &entries_[it->second];
     } else {
-        sectionMatch_.resize(sections_.size());
-        bool any = false;
-        for (size_t i = 0; i < sections_.size(); ++i) {
-            sectionMatch_[i] = HeaderMatches(sections_[i], section);
-            any = any || sectionMatch_[i];
-        }
-        if (!any) return std::nullopt;
-        for (const Entry& e : entries_) {
-            if (e.section >= 0 && sectionMatch_[static_cast<size_t>(e.section)] &&
-                EqualsFolded(e.name, key)) {
-                found = &e;
-                break;
-            }
+        // Sections come in file order and so do their entries: the first hit
+        // is the first matching key of the file.
+        for (const Section& s : sections_) {
+            if (!HeaderMatches(s.header, section)) continue;
+            for (size_t i = s.first; i < s.end && !found; ++i)
+                if (EqualsFolded(entries_[i].name, key)) found = &entries_[i];
+            if (found) break;
         }
     }
     if (!found || found->value.empty()) return std::nullopt;
@@ -287,13 +347,13 @@ std::vector<std::string_view> DriverKeys::Tokens(std::string_view section,
     const char* end = p + v->size();
     while (static_cast<int>(tokens.size()) < kMaxListTokens) {
         while (p < end) {
-            size_t w = SpaceAt(p, end);
+            size_t w = SpaceAt(p, end, utf8_);
             if (!w) break;
             p += w;
         }
         if (p == end || *p == '#') break;
         const char* begin = p;
-        while (p < end && !SpaceAt(p, end)) ++p;
+        while (p < end && !SpaceAt(p, end, utf8_)) ++p;
         tokens.emplace_back(begin, static_cast<size_t>(p - begin));
     }
     return tokens;

@@ -2,8 +2,9 @@
 // driver file. It reads the configuration-file syntax the way Allegro's
 // configuration routines do (sections in [ ], key = value, '#' comments,
 // letter case ignored in names, values trimmed, an empty value counted as
-// absent, UTF-8 decoded as Allegro decodes it), but reads at most a bounded
-// prefix of a file and never touches Allegro's current configuration.
+// absent, characters taken as single bytes or as UTF-8 according to
+// Allegro's current text format), but reads at most a bounded prefix of a
+// file and never touches Allegro's current configuration.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +20,14 @@ constexpr size_t kDriverReadLimit = 1u << 20;
 
 // At most this many tokens in a token list.
 constexpr int kMaxListTokens = 16;
+
+// Whether Allegro's current text format is UTF-8 (otherwise one byte is one
+// character).
+bool TextIsUtf8();
+
+// The first `max` characters of `text` (bytes; in UTF-8 never cutting a
+// sequence apart).
+std::string CutText(std::string_view text, size_t max);
 
 class DriverKeys {
 public:
@@ -55,12 +64,17 @@ private:
     void BuildIndex() const;
 
     std::string raw_;
+    std::string converted_;
     std::string text_;  // the lines as Allegro decodes them, '\n' after each
-    std::vector<std::string_view> sections_;
+    struct Section {
+        std::string_view header;  // "[name]"
+        size_t first, end;        // its entries
+    };
+    std::vector<Section> sections_;
     std::vector<Entry> entries_;
     bool truncated_ = false;
+    bool utf8_ = false;
     // Built on the first lookup in a file with many keys.
     mutable std::unordered_map<std::string, size_t> index_;
     mutable bool indexed_ = false;
-    mutable std::vector<char> sectionMatch_;
 };

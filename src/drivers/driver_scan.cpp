@@ -124,10 +124,3 @@ std::string FileNamePart(const std::string& path) {
     size_t cut = path.find_last_of("/\\:");
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
-
-std::string CutText(std::string_view text, size_t max) {
-    if (text.size() <= max) return std::string(text);
-    size_t cut = max;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    return std::string(text.substr(0, cut));
-}

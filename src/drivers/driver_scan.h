@@ -4,7 +4,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 constexpr const char* kDriversDir = "drivers";
@@ -37,6 +36,3 @@ std::string FindDriverFile(const std::string& dir, const std::string& name);
 
 // The part of `path` after its last '/', '\' or ':'.
 std::string FileNamePart(const std::string& path);
-
-// The first `max` bytes of `text`, without cutting a UTF-8 sequence apart.
-std::string CutText(std::string_view text, size_t max);

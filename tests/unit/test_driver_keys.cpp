@@ -68,13 +68,25 @@ protected:
     }
 };
 
+// Allegro's text format for the life of a test.
+class TextFormat {
+public:
+    explicit TextFormat(int format) : old_(get_uformat()) { set_uformat(format); }
+    ~TextFormat() { set_uformat(old_); }
+
+private:
+    int old_;
+};
+
+const int kFormats[] = {U_ASCII, U_UTF8};
+
 TEST_F(DriverKeysTest, AgreesWithAllegroOnTrickyFiles) {
     struct Case {
         const char* label;
         std::string bytes;
     };
     const std::string s = "[General]\n";
-    const Case cases[] = {
+    const std::vector<Case> cases = {
         {"plain", s + "Description = My Game\n[Decode1]\nstart = 0\nplanes = 4\n"},
         {"case of names", "[gEnErAl]\ndescription = a\n[DECODE1]\nSTART = 1\n"},
         {"no spaces", "[General]\nDescription=a=b\n"},
@@ -119,8 +131,15 @@ TEST_F(DriverKeysTest, AgreesWithAllegroOnTrickyFiles) {
         {"empty file", ""},
         {"only line ends", "\n\r\n\r\r\n"},
         {"binary", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0\x10\x10\0\0\0\0\0\0@", 36) + "\n[General]\nD = 1\n"},
+        {"high byte after a NUL", s + std::string("D = a\0b\nE = P\xe9mon\n", 20)},
+        {"character 0 ends the conversion", s + "D = a\xe9\nE = \xc0\x80z\nDescription = q\n"},
+        {"beyond 255", s + "D = a\xe3\x80\x80" "b\nE = \xf0\x9f\x98\x80!\n"},
     };
-    for (const Case& c : cases) ExpectAgreement(c.bytes, c.label);
+    for (int format : kFormats) {
+        TextFormat f(format);
+        for (const Case& c : cases)
+            ExpectAgreement(c.bytes, std::string(c.label) + (format == U_UTF8 ? " (UTF-8)" : ""));
+    }
 }
 
 // Random files built from the ingredients above; the seed is fixed so a
@@ -140,7 +159,8 @@ TEST_F(DriverKeysTest, AgreesWithAllegroOnRandomFiles) {
     const std::vector<std::string> ends = {"\n", "\r\n", "\r", "\n\r", "\n\n"};
     std::mt19937 rng(20240601);
     auto pick = [&](const std::vector<std::string>& v) { return v[rng() % v.size()]; };
-    for (int file = 0; file < 400; ++file) {
+    for (int file = 0; file < 800; ++file) {
+        TextFormat format(kFormats[file % 2]);
         std::string bytes;
         int lines = 1 + static_cast<int>(rng() % 12);
         for (int i = 0; i < lines; ++i) {
@@ -153,7 +173,8 @@ TEST_F(DriverKeysTest, AgreesWithAllegroOnRandomFiles) {
             }
             if (i + 1 < lines || rng() % 2) bytes += pick(ends);
         }
-        ExpectAgreement(bytes, "random file " + std::to_string(file));
+        ExpectAgreement(bytes, "random file " + std::to_string(file) +
+                                   (file % 2 ? " (UTF-8)" : ""));
         if (HasFailure()) break;
     }
 }
