@@ -11,6 +11,14 @@
 char StartupGame[kMaxStartupGame + 2] = "";
 bool StartupPending = true;
 
+int ClearScreen(int msg, DIALOG* d, int c) {
+    if (msg != MSG_DRAW) return d_clear_proc(msg, d, c);
+    scare_mouse();
+    int result = d_clear_proc(msg, d, c);
+    unscare_mouse();
+    return result;
+}
+
 namespace {
 
 GfxBank* CurrentBankRecord() {
@@ -62,7 +70,7 @@ DIALOG* BuildMainDialog() {
     auto invisible = [](int (*proc)(int, DIALOG*, int), void* dp) {
         return DIALOG{proc, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, dp, nullptr, nullptr};
     };
-    dialog[kMainClear] = DIALOG{d_clear_proc, 0, 0, 0, 0, 1, 3, 0, 0, 0, 0,
+    dialog[kMainClear] = DIALOG{ClearScreen, 0, 0, 0, 0, 1, 3, 0, 0, 0, 0,
                                 nullptr, nullptr, nullptr};
     dialog[kMainMenu] = DIALOG{d_menu_proc, 0, 0, 0, 0, 1, 3, 0, 0, 0, 0,
                                MainMenuBar(), nullptr, nullptr};

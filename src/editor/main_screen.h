@@ -14,6 +14,11 @@ constexpr size_t kMaxStartupGame = 126;
 extern char StartupGame[kMaxStartupGame + 2];
 extern bool StartupPending;
 
+// d_clear_proc with the pointer hidden: the object has no area, so the dialog
+// manager would clear the screen under a pointer that still holds the old
+// pixels beneath it.
+int ClearScreen(int msg, DIALOG* d, int c);
+
 // The main dialog, run by the shell with do_dialog(MainDialog(), -1).
 DIALOG* MainDialog();
 

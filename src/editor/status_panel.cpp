@@ -105,7 +105,12 @@ int StatusPanel(int msg, DIALOG* d, int) {
             d->d2 = -1;
             break;
         case MSG_DRAW:
+            // The panel has no area of its own, so the dialog manager does not
+            // hide the pointer for it; a pointer left over the text would put
+            // back stale pixels when it moves.
+            scare_mouse();
             DrawPanel();
+            unscare_mouse();
             break;
         case MSG_IDLE: {
             const GfxBank* bank = PanelBank();

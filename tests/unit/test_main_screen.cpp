@@ -33,7 +33,7 @@ struct Placement {
 
 TEST_F(MainScreenTest, DialogHoldsItsObjectsInOrderAndPlace) {
     const Placement expected[kMainObjectCount] = {
-        {d_clear_proc, 0, 0, 0, 0, nullptr},      {d_menu_proc, 0, 0, 0, 0, nullptr},
+        {ClearScreen, 0, 0, 0, 0, nullptr},      {d_menu_proc, 0, 0, 0, 0, nullptr},
         {EditGrid, 6, 19, 84, 84, nullptr},       {CallbackButton, 6, 105, 41, 16, "Edit"},
         {CallbackButton, 48, 107, 42, 16, "Back"}, {ColorIndicator, 93, 65, 20, 44, nullptr},
         {PaletteSwatches, 115, 55, 64, 64, nullptr}, {CallbackButton, 179, 55, 20, 15, "+"},
@@ -457,7 +457,7 @@ void InspectionPalette(PALETTE pal) {
 // graphics driver: headless, the test clears the screen in its place.
 void DrawWholeDialog(DIALOG* d) {
     for (int i = 0; d[i].proc; ++i) {
-        if (d[i].proc == d_clear_proc)
+        if (d[i].proc == ClearScreen)
             clear_to_color(gui_get_screen(), d[i].bg);
         else
             object_message(&d[i], MSG_DRAW, 0);
