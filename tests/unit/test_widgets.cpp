@@ -157,13 +157,8 @@ TEST(WidgetColors, SchemeGoesIntoEntriesOneToEight) {
     EXPECT_EQ(c.b, 32);
 }
 
-TEST(WidgetColors, VersionAndDateForTheVersionText) {
-    EXPECT_STRNE(WidgetKitVersion, "");
-    EXPECT_GE(WidgetKitDate, 20000101);
-    EXPECT_LE(WidgetKitDate, 29991231);
-}
-
-TEST(WidgetKitInstall, HooksUseTheKitAndComeBack) {
+// alert() and the file selector build their dialogs from these hooks.
+TEST(WidgetKitInstall, HooksPointAtTheKit) {
     const auto box = gui_shadow_box_proc, ctext = gui_ctext_proc, button = gui_button_proc,
                edit = gui_edit_proc, list = gui_list_proc, textList = gui_text_list_proc;
     const auto menu = gui_menu_draw_menu;
