@@ -12,6 +12,8 @@
 #include "drivers/driver_keys.h"
 #include "test_support.h"
 
+using namespace std::string_literals;
+
 namespace {
 
 struct Lookup {
@@ -108,8 +110,8 @@ TEST_F(DriverKeysTest, AgreesWithAllegroOnTrickyFiles) {
         {"LF CR line ends", "[General]\n\rDescription = a\n\r"},
         {"CRLF line ends", "[General]\r\nDescription = a\r\nx = 2\r\n"},
         {"no final line end", s + "Description = last"},
-        {"NUL ends the line", s + std::string("Description = ab\0cd\nD = e\0\nx\0 = 1\n", 34)},
-        {"NUL in a key", s + std::string("Des\0cription = v\nDes = w\n", 25)},
+        {"NUL ends the line", s + "Description = ab\0cd\nD = e\0\nx\0 = 1\n"s},
+        {"NUL in a key", s + "Des\0cription = v\nDes = w\n"s},
         {"UTF-8 text", s + "Description = Pok\xc3\xa9mon\n"},
         {"Latin-1 byte takes the next two", s + "Description = Pok\xe9mon Go\n"},
         {"Latin-1 byte at line end", s + "D = P\xe9\nDescription = q\nE = 1\n"},
@@ -130,8 +132,8 @@ TEST_F(DriverKeysTest, AgreesWithAllegroOnTrickyFiles) {
         {"packfile-like start", "slh.\n[General]\nD = x\n"},
         {"empty file", ""},
         {"only line ends", "\n\r\n\r\r\n"},
-        {"binary", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0\x10\x10\0\0\0\0\0\0@", 36) + "\n[General]\nD = 1\n"},
-        {"high byte after a NUL", s + std::string("D = a\0b\nE = P\xe9mon\n", 20)},
+        {"binary", "\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0\x10\x10\0\0\0\0\0\0@"s + "\n[General]\nD = 1\n"},
+        {"high byte after a NUL", s + "D = a\0b\nE = P\xe9mon\n"s},
         {"character 0 ends the conversion", s + "D = a\xe9\nE = \xc0\x80z\nDescription = q\n"},
         {"beyond 255", s + "D = a\xe3\x80\x80" "b\nE = \xf0\x9f\x98\x80!\n"},
     };

@@ -37,6 +37,8 @@ protected:
     }
     void TearDown() override {
         UnloadGame();
+        // No bitmap may outlive the library, which shuts down before globals die.
+        EditorState.EditSprite.reset();
         Preferences = saved_;
         test::TempDirTest::TearDown();
     }
