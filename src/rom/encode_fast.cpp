@@ -1,19 +1,26 @@
 // The encoder the program runs. As in decoding, a layout is planned once per
 // bank and per bit phase of the sprite base: the ROM byte and mask of every
 // pixel bit, and the pixel it comes from. Each sprite's shown pixels are
-// first copied into a buffer with 17 taken off every byte.
+// first copied into a buffer of colour numbers (17 taken off every byte).
 //
 // When no two pixel bits of a sprite share a ROM bit, the order of the
-// writes within the sprite cannot matter, and each ROM byte is rebuilt once
-// from all of its bits. Otherwise the bits are written one by one in the
-// visit order of the orientation, so the last write to a shared bit wins.
-// Sprites go in increasing order either way.
+// writes within the sprite cannot matter, and each ROM byte is rebuilt once:
+// - a byte whose 8 bits are one bit of 8 neighbouring pixels, in order or in
+//   reverse (planar and 1-bit layouts, mirrored or not), is gathered from
+//   one 64-bit load of the buffer with a shift, a mask and a multiply;
+// - any other byte is the OR of one 256-entry table lookup per pixel that
+//   feeds it, the table turning that pixel's colour number into its bits of
+//   the byte (packed layouts need two or four lookups per byte).
+// Otherwise the bits are written one by one in the visit order of the
+// orientation, so the last write to a shared bit wins. Sprites go in
+// increasing order either way.
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "rom/codec_geometry.h"
-#include "rom/encode.h"
+#include "rom/encode_fast.h"
 
 namespace {
 
@@ -25,7 +32,16 @@ struct BitWrite {
     uint8_t weight;
 };
 
-// One ROM byte rebuilt from its bits: (byte & keep) | the bits of bits[first .. first+count).
+// A whole ROM byte from bit `shift` of the 8 pixels from `pixel` on; bit 7
+// of the byte from the first of them, or from the last when reversed.
+struct Gather {
+    uint32_t rel;
+    uint16_t pixel;
+    uint8_t shift;
+    uint8_t reversed;
+};
+
+// A ROM byte rebuilt as (byte & keep) | the lookups sources[first .. first + count).
 struct ByteWrite {
     uint32_t rel;
     uint32_t first;
@@ -33,10 +49,9 @@ struct ByteWrite {
     uint8_t count;
 };
 
-struct BitSource {
+struct Source {
     uint16_t pixel;
-    uint8_t shift;  // which bit of the colour number
-    uint8_t out;    // which bit of the ROM byte
+    uint32_t table;  // first entry in the pool
 };
 
 struct EncodePlan {
@@ -45,18 +60,110 @@ struct EncodePlan {
     int32_t minByte = 0;
     int32_t maxByte = 0;
     std::vector<BitWrite> writes;
+    std::vector<Gather> gathers;
     std::vector<ByteWrite> bytes;
-    std::vector<BitSource> sources;
+    std::vector<Source> sources;
 };
 
-void BuildPlan(const GfxDecode& L, const codec::Geometry& g, int phase, EncodePlan& plan) {
+// For bit o of a ROM byte, the bit of the colour number it comes from plus
+// one, or 0 when the pixel does not feed it; one byte per o.
+using PixelKey = uint64_t;
+
+class TablePool {
+public:
+    explicit TablePool(size_t maxPixelTables) : max_(maxPixelTables) {}
+
+    // False when the key is new and the pool is full, unless `always`.
+    bool Get(PixelKey key, bool always, uint32_t& table) {
+        auto it = index_.find(key);
+        if (it != index_.end()) {
+            table = it->second;
+            return true;
+        }
+        if (!always && Count() >= max_) return false;
+        const uint32_t at = static_cast<uint32_t>(entries_.size());
+        entries_.resize(entries_.size() + 256);
+        for (int c = 0; c < 256; ++c) {
+            unsigned v = 0;
+            for (int o = 0; o < 8; ++o) {
+                const int s = static_cast<int>((key >> (8 * o)) & 0xFF);
+                if (s) v |= ((static_cast<unsigned>(c) >> (s - 1)) & 1u) << o;
+            }
+            entries_[at + c] = static_cast<uint8_t>(v);
+        }
+        index_.emplace(key, at);
+        table = at;
+        return true;
+    }
+    size_t Count() const { return entries_.size() / 256; }
+    const uint8_t* Data() const { return entries_.data(); }
+
+private:
+    size_t max_;
+    std::vector<uint8_t> entries_;
+    std::unordered_map<PixelKey, uint32_t> index_;
+};
+
+struct Raw {
+    int32_t byte;
+    uint16_t pixel;
+    uint8_t bit;    // mask 0x80 >> bit
+    uint8_t shift;  // bit of the colour number
+};
+
+// The ROM bytes of a plan and the sources of each, pixel by pixel or, when
+// `singleBits`, bit by bit. False when the table pool ran full.
+bool PlanBytes(const std::vector<Raw>& sorted, EncodePlan& plan, TablePool& pool, bool singleBits) {
+    auto rel = [&](int32_t byte) { return static_cast<uint32_t>(byte - plan.minByte); };
+    for (size_t i = 0; i < sorted.size();) {
+        size_t j = i;
+        while (j < sorted.size() && sorted[j].byte == sorted[i].byte) ++j;
+        const size_t n = j - i;
+
+        // The 8 bits of one colour bit of 8 neighbouring pixels.
+        if (n == 8) {
+            bool forward = true, backward = true, sameShift = true;
+            for (size_t k = 0; k < 8; ++k) {
+                const Raw& r = sorted[i + k];  // bit k, mask 0x80 >> k
+                forward &= r.pixel == sorted[i].pixel + k;
+                backward &= r.pixel + k == sorted[i].pixel;
+                sameShift &= r.shift == sorted[i].shift;
+            }
+            if (sameShift && (forward || backward)) {
+                const uint16_t lowest = forward ? sorted[i].pixel : sorted[i + 7].pixel;
+                plan.gathers.push_back({rel(sorted[i].byte), lowest, sorted[i].shift,
+                                        static_cast<uint8_t>(backward ? 1 : 0)});
+                i = j;
+                continue;
+            }
+        }
+
+        ByteWrite bw{rel(sorted[i].byte), static_cast<uint32_t>(plan.sources.size()), 0xFF, 0};
+        std::vector<std::pair<uint16_t, PixelKey>> keys;
+        for (size_t k = i; k < j; ++k) {
+            const Raw& r = sorted[k];
+            bw.keep &= static_cast<uint8_t>(~(0x80 >> r.bit));
+            const PixelKey bit = static_cast<PixelKey>(r.shift + 1) << (8 * (7 - r.bit));
+            auto same = std::find_if(keys.begin(), keys.end(), [&](const auto& e) { return e.first == r.pixel; });
+            if (singleBits || same == keys.end())
+                keys.emplace_back(r.pixel, bit);
+            else
+                same->second |= bit;
+        }
+        for (const auto& [pixel, key] : keys) {
+            uint32_t table;
+            if (!pool.Get(key, singleBits, table)) return false;
+            plan.sources.push_back({pixel, table});
+        }
+        bw.count = static_cast<uint8_t>(keys.size());
+        plan.bytes.push_back(bw);
+        i = j;
+    }
+    return true;
+}
+
+void BuildPlan(const GfxDecode& L, const codec::Geometry& g, int phase, TablePool& pool, EncodePlan& plan) {
     plan.built = true;
-    struct Raw {
-        int32_t byte;
-        uint16_t pixel;
-        uint8_t bit;
-        uint8_t plane;
-    };
     std::vector<Raw> raw;
     raw.reserve(static_cast<size_t>(g.w) * g.h * g.planes);
     codec::ForEachPosition(g.orientation, g.w, g.h, [&](int x, int y) {
@@ -66,7 +173,7 @@ void BuildPlan(const GfxDecode& L, const codec::Geometry& g, int phase, EncodePl
         for (int p = 0; p < g.planes; ++p) {
             const int64_t r = a + L.planeoffsets[p];
             raw.push_back({static_cast<int32_t>(r >> 3), static_cast<uint16_t>(ty * g.sw + tx),
-                           static_cast<uint8_t>(r & 7), static_cast<uint8_t>(p)});
+                           static_cast<uint8_t>(r & 7), static_cast<uint8_t>(g.planes - 1 - p)});
         }
     });
     plan.minByte = plan.maxByte = raw.front().byte;
@@ -75,35 +182,26 @@ void BuildPlan(const GfxDecode& L, const codec::Geometry& g, int phase, EncodePl
         plan.maxByte = std::max(plan.maxByte, r.byte);
     }
     auto rel = [&](int32_t byte) { return static_cast<uint32_t>(byte - plan.minByte); };
-    auto shift = [&](const Raw& r) { return static_cast<uint8_t>(g.planes - 1 - r.plane); };
 
     std::vector<Raw> sorted = raw;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Raw& a, const Raw& b) {
+    std::sort(sorted.begin(), sorted.end(), [](const Raw& a, const Raw& b) {
         return a.byte != b.byte ? a.byte < b.byte : a.bit < b.bit;
     });
     for (size_t i = 1; i < sorted.size(); ++i)
-        if (sorted[i].byte == sorted[i - 1].byte && sorted[i].bit == sorted[i - 1].bit)
-            plan.ordered = true;
+        if (sorted[i].byte == sorted[i - 1].byte && sorted[i].bit == sorted[i - 1].bit) plan.ordered = true;
 
     if (plan.ordered) {
         plan.writes.reserve(raw.size());
         for (const Raw& r : raw)
             plan.writes.push_back({rel(r.byte), r.pixel, static_cast<uint8_t>(0x80 >> r.bit),
-                                   static_cast<uint8_t>(1 << shift(r))});
+                                   static_cast<uint8_t>(1 << r.shift)});
         return;
     }
-    plan.sources.reserve(sorted.size());
-    for (size_t i = 0; i < sorted.size();) {
-        ByteWrite bw{rel(sorted[i].byte), static_cast<uint32_t>(plan.sources.size()), 0xFF, 0};
-        size_t j = i;
-        for (; j < sorted.size() && sorted[j].byte == sorted[i].byte; ++j) {
-            bw.keep &= static_cast<uint8_t>(~(0x80 >> sorted[j].bit));
-            plan.sources.push_back(
-                {sorted[j].pixel, shift(sorted[j]), static_cast<uint8_t>(7 - sorted[j].bit)});
-            ++bw.count;
-        }
-        plan.bytes.push_back(bw);
-        i = j;
+    if (!PlanBytes(sorted, plan, pool, false)) {
+        plan.gathers.clear();
+        plan.bytes.clear();
+        plan.sources.clear();
+        PlanBytes(sorted, plan, pool, true);
     }
 }
 
@@ -124,16 +222,30 @@ struct CheckedTarget {
     }
 };
 
+// Multipliers that bring bit 0 of each byte lane together in the top byte:
+// lane k to bit 7 - k, or to bit k.
+constexpr uint64_t kGatherForward = 0x8040201008040201ull;
+constexpr uint64_t kGatherBackward = 0x0102040810204080ull;
+
+inline uint8_t GatherByte(const uint8_t* colors, const Gather& gt) {
+    uint64_t v;
+    std::memcpy(&v, colors + gt.pixel, 8);
+    if constexpr (std::endian::native != std::endian::little) v = __builtin_bswap64(v);
+    v = (v >> gt.shift) & 0x0101010101010101ull;
+    return static_cast<uint8_t>((v * (gt.reversed ? kGatherBackward : kGatherForward)) >> 56);
+}
+
 template <class Target>
-void RunBytes(const EncodePlan& plan, const uint8_t* colors, Target at) {
-    const BitSource* sources = plan.sources.data();
+void RunBytes(const EncodePlan& plan, const uint8_t* tables, const uint8_t* colors, Target at) {
+    for (const Gather& gt : plan.gathers)
+        if (uint8_t* byte = at(gt.rel)) *byte = GatherByte(colors, gt);
+    const Source* sources = plan.sources.data();
     for (const ByteWrite& bw : plan.bytes) {
         uint8_t* byte = at(bw.rel);
         if (!byte) continue;
         unsigned v = *byte & bw.keep;
-        const BitSource* s = sources + bw.first;
-        for (int k = 0; k < bw.count; ++k)
-            v |= ((colors[s[k].pixel] >> s[k].shift) & 1u) << s[k].out;
+        const Source* s = sources + bw.first;
+        for (int k = 0; k < bw.count; ++k) v |= tables[s[k].table + colors[s[k].pixel]];
         *byte = static_cast<uint8_t>(v);
     }
 }
@@ -153,25 +265,34 @@ void RunWrites(const EncodePlan& plan, const uint8_t* colors, Target at) {
 }  // namespace
 
 void EncodeBankFast(const DecodeJob& job, BITMAP* src, std::span<uint8_t> rom) {
+    EncodeBankFast(job, src, rom, FastEncodeOptions{});
+}
+
+void EncodeBankFast(const DecodeJob& job, BITMAP* src, std::span<uint8_t> rom, const FastEncodeOptions& options) {
     codec::Geometry g;
     if (!codec::Prepare(job, src, g) || g.count == 0) return;
 
+    TablePool pool(options.maxPixelTables);
     EncodePlan plans[8];
+    for (int n = 0; n < std::min(g.count, 8); ++n) {
+        const int phase = static_cast<int>((g.firstBit + n * g.step) & 7);
+        if (!plans[phase].built) BuildPlan(*job.layout, g, phase, pool, plans[phase]);
+    }
+    const uint8_t* tables = pool.Data();
+
     const int64_t size = static_cast<int64_t>(rom.size());
     const size_t pixels = static_cast<size_t>(g.sw) * g.sh;
     const size_t padded = (pixels + 7) & ~size_t{7};
-    alignas(8) uint8_t colors[kMaxSpriteSide * kMaxSpriteSide];
+    // Gathers read 8 bytes from their first pixel on.
+    alignas(8) uint8_t colors[kMaxSpriteSide * kMaxSpriteSide + 8] = {};
 
     int64_t base = g.firstBit;
     for (int n = 0; n < g.count; ++n, base += g.step) {
-        EncodePlan& plan = plans[base & 7];
-        if (!plan.built) BuildPlan(*job.layout, g, static_cast<int>(base & 7), plan);
+        const EncodePlan& plan = plans[base & 7];
 
-        // Colour numbers of the shown sprite, row by row.
         const int x0 = n * g.sw;
         for (int ty = 0; ty < g.sh; ++ty)
             std::memcpy(colors + ty * g.sw, src->line[ty] + x0, static_cast<size_t>(g.sw));
-        std::memset(colors + pixels, 0, padded - pixels);
         for (size_t i = 0; i < padded; i += 8) {
             uint64_t v;
             std::memcpy(&v, colors + i, 8);
@@ -183,10 +304,10 @@ void EncodeBankFast(const DecodeJob& job, BITMAP* src, std::span<uint8_t> rom) {
         const int64_t last = (base >> 3) + plan.maxByte;
         if (first >= 0 && last < size) {
             DirectTarget at{rom.data() + first};
-            plan.ordered ? RunWrites(plan, colors, at) : RunBytes(plan, colors, at);
+            plan.ordered ? RunWrites(plan, colors, at) : RunBytes(plan, tables, colors, at);
         } else {
             CheckedTarget at{rom.data(), size, first};
-            plan.ordered ? RunWrites(plan, colors, at) : RunBytes(plan, colors, at);
+            plan.ordered ? RunWrites(plan, colors, at) : RunBytes(plan, tables, colors, at);
         }
     }
 }

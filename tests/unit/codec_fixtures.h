@@ -82,6 +82,36 @@ inline void FillRandom(BITMAP* bmp, std::mt19937& rng) {
         for (int x = 0; x < bmp->w; ++x) bmp->line[y][x] = static_cast<uint8_t>(rng());
 }
 
+// Layouts the way real games have them: packed, planar, 1-bit, planes a
+// byte apart, 3 bits over 12 x 10, 8 planes. charincrement is left 0.
+struct RegularLayout {
+    GfxDecode layout;
+    int w, h;
+};
+
+inline std::vector<RegularLayout> RegularLayouts() {
+    std::vector<RegularLayout> out;
+    GfxDecode packed = Layout(4, 0, 0, {0, 1, 2, 3}, {}, {});
+    Series(packed.xoffsets, 16, 0, 4);
+    Series(packed.yoffsets, 16, 0, 64);
+    out.push_back({packed, 16, 16});
+    GfxDecode planar = Layout(4, 0, 0, {0, 40 * 256, 80 * 256, 120 * 256}, {}, {});
+    Series(planar.xoffsets, 16, 0, 1);
+    Series(planar.yoffsets, 16, 0, 16);
+    out.push_back({planar, 16, 16});
+    out.push_back({Layout(1, 0, 0, {0}, {0, 1, 2, 3, 4, 5, 6, 7}, {0, 8, 16, 24, 32, 40, 48, 56}), 8, 8});
+    out.push_back({Layout(2, 0, 0, {0, 8}, {0, 1, 2, 3, 4, 5, 6, 7}, {0, 16, 32, 48, 64, 80, 96, 112}), 8, 8});
+    GfxDecode odd = Layout(3, 0, 0, {0, 1, 2}, {}, {});
+    Series(odd.xoffsets, 12, 0, 3);
+    Series(odd.yoffsets, 10, 0, 36);
+    out.push_back({odd, 12, 10});
+    GfxDecode eight = Layout(8, 0, 0, {0, 1, 2, 3, 4, 5, 6, 7}, {}, {});
+    Series(eight.xoffsets, 8, 0, 8);
+    Series(eight.yoffsets, 8, 0, 64);
+    out.push_back({eight, 8, 8});
+    return out;
+}
+
 // A random layout and job of one of several kinds: packed or planar the way
 // real games lay them out, or offsets drawn at random from a small range
 // (many shared bits), a wide range, or anywhere in 32 bits (mostly outside

@@ -315,33 +315,13 @@ TEST(DecodeFast, MatchesTheReferenceOnRandomLayouts) {
 // in every orientation: the paths the fast decoder takes for whole runs of
 // sprites inside the image and for single sprites at its edges.
 TEST(DecodeFast, MatchesTheReferenceOnRegularLayoutsAtTheImageEdges) {
-    std::vector<GfxDecode> layouts;
-    std::vector<std::pair<int, int>> sizes;
-    auto add = [&](GfxDecode L, int w, int h) { layouts.push_back(L), sizes.emplace_back(w, h); };
-    GfxDecode packed = Layout(4, 0, 1024, {0, 1, 2, 3}, {}, {});
-    Series(packed.xoffsets, 16, 0, 4);
-    Series(packed.yoffsets, 16, 0, 64);
-    add(packed, 16, 16);
-    GfxDecode planar = Layout(4, 0, 256, {0, 40 * 256, 80 * 256, 120 * 256}, {}, {});
-    Series(planar.xoffsets, 16, 0, 1);
-    Series(planar.yoffsets, 16, 0, 16);
-    add(planar, 16, 16);
-    add(Layout(1, 0, 64, {0}, {0, 1, 2, 3, 4, 5, 6, 7}, {0, 8, 16, 24, 32, 40, 48, 56}), 8, 8);
-    add(Layout(2, 0, 128, {0, 8}, {0, 1, 2, 3, 4, 5, 6, 7}, {0, 16, 32, 48, 64, 80, 96, 112}), 8, 8);
-    GfxDecode odd = Layout(3, 0, 0, {0, 1, 2}, {}, {});
-    Series(odd.xoffsets, 12, 0, 3);
-    Series(odd.yoffsets, 10, 0, 36);
-    add(odd, 12, 10);
-    GfxDecode eight = Layout(8, 0, 0, {0, 1, 2, 3, 4, 5, 6, 7}, {}, {});
-    Series(eight.xoffsets, 8, 0, 8);
-    Series(eight.yoffsets, 8, 0, 64);
-    add(eight, 8, 8);
+    const std::vector<RegularLayout> layouts = RegularLayouts();
     std::mt19937 rng(5);
     std::vector<uint8_t> rom(40 * 128);
     for (auto& b : rom) b = static_cast<uint8_t>(rng());
     for (size_t i = 0; i < layouts.size(); ++i) {
-        GfxDecode L = layouts[i];
-        const auto [w, h] = sizes[i];
+        GfxDecode L = layouts[i].layout;
+        const int w = layouts[i].w, h = layouts[i].h;
         const int footprint = w * h * L.planes;
         for (int increment : {footprint, -footprint, footprint + 3, footprint / 2 + 1}) {
             for (int start : {0, -300, 1000}) {

@@ -4,6 +4,7 @@
 #include "codec_fixtures.h"
 #include "rom/decode.h"
 #include "rom/encode.h"
+#include "rom/encode_fast.h"
 #include "test_support.h"
 
 using namespace codec_test;
@@ -11,6 +12,14 @@ using namespace codec_test;
 namespace {
 
 using EncodeFn = void (*)(const DecodeJob&, BITMAP*, std::span<uint8_t>);
+
+void Fast(const DecodeJob& j, BITMAP* b, std::span<uint8_t> rom) { EncodeBankFast(j, b, rom); }
+// The fast encoder with no room for whole-pixel tables: one table per bit.
+void FastBitTables(const DecodeJob& j, BITMAP* b, std::span<uint8_t> rom) {
+    FastEncodeOptions options;
+    options.maxPixelTables = 0;
+    EncodeBankFast(j, b, rom, options);
+}
 
 struct Encoder {
     const char* name;
@@ -25,8 +34,8 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Codec, EncodeForms,
-                         ::testing::Values(Encoder{"Reference", &EncodeBankReference},
-                                           Encoder{"Fast", &EncodeBankFast}),
+                         ::testing::Values(Encoder{"Reference", &EncodeBankReference}, Encoder{"Fast", &Fast},
+                                           Encoder{"FastBitTables", &FastBitTables}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 GfxDecode OneBit8x8(int start = 0, int charincrement = 64) {
@@ -223,11 +232,16 @@ TEST(EncodeFast, MatchesTheReferenceOnRandomLayouts) {
         FillRandom(bmp.get(), rng);  // any byte value, so colours wrap
         // The image sits between guard bytes that neither form may touch.
         std::vector<uint8_t> ref(c.rom.size() + 32, 0x5A);
-        std::copy(c.rom.begin(), c.rom.end(), ref.begin() + 16);
-        std::vector<uint8_t> fast = ref;
+        for (size_t k = 0; k < c.rom.size(); ++k) ref[16 + k] = c.rom[k];
+        const std::vector<uint8_t> before = ref;
         EncodeBankReference(c.job, bmp.get(), std::span<uint8_t>(ref.data() + 16, c.rom.size()));
-        EncodeBankFast(c.job, bmp.get(), std::span<uint8_t>(fast.data() + 16, c.rom.size()));
-        ASSERT_EQ(fast, ref) << "case " << i << ": " << c.Describe();
+        for (size_t maxTables : {size_t{1024}, size_t{0}, size_t{2}}) {
+            std::vector<uint8_t> fast = before;
+            FastEncodeOptions options;
+            options.maxPixelTables = maxTables;
+            EncodeBankFast(c.job, bmp.get(), std::span<uint8_t>(fast.data() + 16, c.rom.size()), options);
+            ASSERT_EQ(fast, ref) << "case " << i << " tables " << maxTables << ": " << c.Describe();
+        }
         for (int g = 0; g < 16; ++g) {
             ASSERT_EQ(ref[g], 0x5A);
             ASSERT_EQ(ref[ref.size() - 1 - g], 0x5A);
@@ -329,4 +343,34 @@ TEST_F(SwitchBankTest, QuarterTurnBanksUseTheLayoutSize) {
     SwitchBank(0, 0);
     EXPECT_EQ(GameDriver.GfxRomData[0], 0x80);
     EXPECT_EQ(GameDriver.GfxRomData[1], 0x10);  // bit 6 + 2 + 3 = 11
+}
+
+// Regular layouts of many sprites, some reaching outside the image, in every
+// orientation, with sprites that overlap (half a footprint apart) or not.
+TEST(EncodeFast, MatchesTheReferenceOnRegularLayoutsAtTheImageEdges) {
+    std::mt19937 rng(8);
+    std::vector<uint8_t> rom(40 * 128);
+    for (auto& b : rom) b = static_cast<uint8_t>(rng());
+    for (const RegularLayout& r : RegularLayouts()) {
+        GfxDecode L = r.layout;
+        const int footprint = r.w * r.h * L.planes;
+        for (int increment : {footprint, -footprint, footprint + 3, footprint / 2 + 1}) {
+            for (int start : {0, -300, 1000}) {
+                L.charincrement = increment;
+                L.start = increment < 0 ? start + static_cast<int>(rom.size()) : start;
+                for (int orientation = 0; orientation <= 6; ++orientation) {
+                    const DecodeJob j = Job(L, r.w, r.h, 50, orientation);
+                    BitmapPtr bmp = BankBitmap(j);
+                    FillRandom(bmp.get(), rng);
+                    std::vector<uint8_t> ref(rom.size() + 32, 0x5A);
+                    for (size_t k = 0; k < rom.size(); ++k) ref[16 + k] = rom[k];
+                    std::vector<uint8_t> fast = ref;
+                    EncodeBankReference(j, bmp.get(), std::span<uint8_t>(ref.data() + 16, rom.size()));
+                    EncodeBankFast(j, bmp.get(), std::span<uint8_t>(fast.data() + 16, rom.size()));
+                    ASSERT_EQ(fast, ref) << "planes " << L.planes << " increment " << increment << " start "
+                                         << start << " orientation " << orientation;
+                }
+            }
+        }
+    }
 }

@@ -1,0 +1,15 @@
+// Tuning of the fast encoder, for the tests that drive its fallback path.
+#pragma once
+
+#include <cstddef>
+
+#include "rom/encode.h"
+
+struct FastEncodeOptions {
+    // Lookup tables (256 bytes each) for whole pixels one bank may build;
+    // beyond them a plan takes one table per single bit, of which there are
+    // at most 64.
+    size_t maxPixelTables = 1024;
+};
+
+void EncodeBankFast(const DecodeJob& job, BITMAP* src, std::span<uint8_t> rom, const FastEncodeOptions& options);
