@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -89,25 +90,26 @@ void Encode(int32_t c, std::string& out) {
     for (int i = size - 2; i >= 0; --i) out += static_cast<char>(0x80 | ((u >> (6 * i)) & 0x3F));
 }
 
+// Written without an early exit so that the compiler can vectorise it.
+bool HasHighByte(std::string_view raw) {
+    unsigned char any = 0;
+    for (char ch : raw) any |= static_cast<unsigned char>(ch);
+    return any & 0x80;
+}
+
 // Plain text needs no rewriting: no character 0 and, for UTF-8, no byte
 // above 127.
 bool NeedsDecoding(std::string_view raw, bool utf8) {
-    for (char ch : raw) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if (c == 0 || (utf8 && c >= 0x80)) return true;
-    }
-    return false;
+    if (std::memchr(raw.data(), 0, raw.size())) return true;
+    return utf8 && HasHighByte(raw);
 }
 
 // With single-byte texts Allegro converts a configuration file from UTF-8
 // when a byte above 127 comes before the first byte 0.
 bool ConvertsFromUtf8(std::string_view raw) {
-    for (char ch : raw) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if (c == 0) return false;
-        if (c >= 0x80) return true;
-    }
-    return false;
+    const void* nul = std::memchr(raw.data(), 0, raw.size());
+    if (nul) raw = raw.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - raw.data()));
+    return HasHighByte(raw);
 }
 
 // That conversion: a bad continuation byte gives '^' and is read again as
@@ -245,13 +247,24 @@ void DriverKeys::Normalise(std::string_view raw) {
     }
 }
 
+namespace {
+
+// The first CR or LF at or after p, or end.
+const char* LineEnd(const char* p, const char* end) {
+    const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
+    const char* stop = lf ? static_cast<const char*>(lf) : end;
+    const void* cr = std::memchr(p, '\r', static_cast<size_t>(stop - p));
+    return cr ? static_cast<const char*>(cr) : stop;
+}
+
+}  // namespace
+
 void DriverKeys::ParseLines(std::string_view text) {
     const char* p = text.data();
     const char* end = p + text.size();
     int section = -1;
     while (p < end) {
-        const char* lineEnd = p;
-        while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r') ++lineEnd;
+        const char* lineEnd = LineEnd(p, end);
         const char* q = p;
         p = lineEnd + (lineEnd < end ? 1 : 0);
 
