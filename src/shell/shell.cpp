@@ -22,10 +22,13 @@ namespace {
 constexpr int kMinWidth = 320;
 constexpr int kMinHeight = 240;
 
-void InitEditor() {
-    install_keyboard();
-    install_mouse();
-    install_timer();
+void InitEditor(bool haveSystem) {
+    // Without a system driver the library has no input devices to offer.
+    if (haveSystem) {
+        install_keyboard();
+        install_mouse();
+        install_timer();
+    }
 
     StandardFont = font;
     NewFont = CreateNewFont();
@@ -133,11 +136,11 @@ int RunDuzuva(int argc, char** argv) {
         return 0;
     }
 
-    if (allegro_init() != 0) {
-        printf("Unable to start the graphics library: %s\n", allegro_error);
-        return 0;
-    }
-    InitEditor();
+    // Without a display the library still starts without a system driver;
+    // the screen mode then fails and the run ends as when no mode can be set.
+    bool haveSystem = allegro_init() == 0;
+    if (!haveSystem) install_allegro(SYSTEM_NONE, &errno, atexit);
+    InitEditor(haveSystem);
 
     if (SetScreenMode() != 0) {
         printf("Unable to select graphics mode\n");

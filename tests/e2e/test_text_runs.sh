@@ -51,4 +51,16 @@ sleep 1
 after=$(stat -c '%Y %s' duzuva.ini; md5sum < duzuva.ini)
 [ "$before" = "$after" ] || fail "a text run touched duzuva.ini"
 note "text runs leave duzuva.ini alone"
+
+# An editor run where no screen mode can be set (no display at all): the
+# message, the preferences saved with 320x240, the credits, exit status 0.
+mkdir -p "$WORK/nomode" && cd "$WORK/nomode"
+printf '[System]\nH_Res = 640\nV_Res = 480\n' > duzuva.ini
+status=0
+"$DUZUVA_BIN" somegame >"$WORK/out.txt" 2>&1 </dev/null || status=$?
+[ "$status" -eq 0 ] || fail "exit status $status without a display"
+head -n 1 "$WORK/out.txt" | grep -qx 'Unable to select graphics mode' || fail "no 'Unable to select graphics mode'"
+grep -q '^Written by:$' "$WORK/out.txt" || fail "no credits after a failed mode"
+grep -qx 'H_Res = 320' duzuva.ini && grep -qx 'V_Res = 240' duzuva.ini || fail "320x240 not saved"
+note "no graphics mode"
 echo PASS
