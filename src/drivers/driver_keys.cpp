@@ -100,6 +100,7 @@ bool HasHighByte(std::string_view raw) {
 // Plain text needs no rewriting: no character 0 and, for UTF-8, no byte
 // above 127.
 bool NeedsDecoding(std::string_view raw, bool utf8) {
+    if (raw.empty()) return false;
     if (std::memchr(raw.data(), 0, raw.size())) return true;
     return utf8 && HasHighByte(raw);
 }
@@ -107,6 +108,7 @@ bool NeedsDecoding(std::string_view raw, bool utf8) {
 // With single-byte texts Allegro converts a configuration file from UTF-8
 // when a byte above 127 comes before the first byte 0.
 bool ConvertsFromUtf8(std::string_view raw) {
+    if (raw.empty()) return false;
     const void* nul = std::memchr(raw.data(), 0, raw.size());
     if (nul) raw = raw.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - raw.data()));
     return HasHighByte(raw);
