@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "drivers/driver_file.h"
+#include "editor/editor_state.h"
 #include "test_support.h"
 
 int main(int argc, char** argv) {
@@ -14,5 +16,9 @@ int main(int argc, char** argv) {
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) return 1;
     set_color_depth(8);
     SetPromptResponder(&test::Prompts());
-    return RUN_ALL_TESTS();
+    int result = RUN_ALL_TESTS();
+    // Bitmaps must go before the library shuts down at exit.
+    EditorState.EditSprite.reset();
+    ResetGame();
+    return result;
 }

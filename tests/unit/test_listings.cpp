@@ -161,13 +161,17 @@ TEST_F(ListingsTest, NoDriverFilesGiveTheHeadersAndTotalZero) {
     }
 }
 
-TEST_F(ListingsTest, SevenGamesMakeOneFullRow) {
+TEST_F(ListingsTest, SevenGamesMakeOneFullRowFollowedByABreak) {
     for (const char* n : {"g1", "g2", "g3", "g4", "g5", "g6", "g7"})
         test::WriteFile(std::string("drivers/") + n + ".ini", "[General]\nDescription = G\n");
+    // The break after the seventh name comes before the total's own breaks.
     EXPECT_EQ(Run([](std::ostream& o) { ListGames(o); }),
               kHeader +
-                  "\n  g1        g2        g3        g4        g5        g6        g7      "
+                  "\n  g1        g2        g3        g4        g5        g6        g7      \n"
                   "\n\nTotal ROM sets supported:  7\n\n");
+    std::string html = Run([](std::ostream& o) { ListGamesHtml(o); });
+    EXPECT_NE(html.find("g7 &nbsp </center> </td>\n</tr>\n\n<tr>\n</tr>\n\n<tr>\n<td colspan=7"),
+              std::string::npos);
 }
 
 TEST_F(ListingsTest, NamesAreCutToThirtyOneCharactersAndSortedByteByByte) {
