@@ -17,6 +17,7 @@
 #include <cstring>
 #include <numeric>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "rom/codec_geometry.h"
@@ -177,9 +178,9 @@ void BuildPlan(const GfxDecode& L, const codec::Geometry& g, int phase, TablePoo
         if (firstOfWord[w + 1] - firstOfWord[w] == 1) groups[firstOfWord[w]].second[8] = 1;
 
     // Too many distinct tables: this phase goes bit by bit instead.
-    std::unordered_map<TableKey, int, TableKeyHash> fresh;
+    std::unordered_set<TableKey, TableKeyHash> fresh;
     for (const auto& gr : groups)
-        if (!pool.Has(gr.second)) fresh.emplace(gr.second, 0);
+        if (!pool.Has(gr.second)) fresh.insert(gr.second);
     if (fresh.size() > pool.Room()) {
         plan.tableDriven = false;
         plan.bits.reserve(cs.size());
