@@ -329,7 +329,8 @@ bool LoadGame(const std::string& path) {
     std::string opened = path;
     for (char& c : opened)
         if (c == '\\') c = '/';
-    std::string file = get_filename(opened.c_str());
+    // The file-name part follows the last '/', '\\' or drive colon.
+    std::string file = opened.substr(opened.find_last_of("/:") + 1);
     game.GameName = file.substr(0, file.find('.')).substr(0, kMaxGameName);
 
     push_config_state();

@@ -39,4 +39,30 @@ grep -q '^Video resolution must be at least 320x240!$' "$WORK/app.out" || fail "
 grep -q '^H_Res = 320$' duzuva.ini || fail "H_Res not written back as 320"
 grep -q '^V_Res = 240$' duzuva.ini || fail "V_Res not written back as 240"
 note "small resolution falls back"
+
+# A larger mode keeps the layout in the top-left corner.
+printf '[System]\nH_Res = 640\nV_Res = 480\nFont = 1\n' > duzuva.ini
+start_app
+geometry=$(xdotool getwindowgeometry "$WID" | grep Geometry | awk '{print $2}')
+[ "$geometry" = "640x480" ] || fail "window is $geometry, not 640x480"
+shot large >/dev/null
+python3 "$SOURCE_DIR/tests/e2e/screen_check.py" text "$SHOTS/large.png" 265 129 "--/--" || fail "bank counter not in the top-left layout"
+python3 "$SOURCE_DIR/tests/e2e/screen_check.py" text "$SHOTS/large.png" 290 195 "0x---" || fail "sprite numbers not in the top-left layout"
+key alt+f
+key x
+wait_exit 10
+grep -q '^H_Res = 640$' duzuva.ini || fail "640 not kept"
+note "larger mode, top-left layout"
+
+# A preferences file of a newer version: the warning, one key (here the end
+# of standard input, which is not a terminal), and the run goes on.
+printf '[System]\nVersion_Major = 1\nVersion_Minor = 2\n' > duzuva.ini
+start_app
+app_running || fail "editor did not go on after the version warning"
+grep -q 'file is newer than DUZUVA' "$WORK/app.out" || fail "no newer-version warning"
+key alt+f
+key x
+wait_exit 10
+grep -q '^Version_Minor = 2$' duzuva.ini || fail "version keys not kept"
+note "newer version warns and goes on"
 echo PASS

@@ -356,6 +356,18 @@ TEST_F(LoadGameTest, BackslashPathsOpenTheSameDriver) {
     EXPECT_EQ(GameDriver.DriverPath, "drivers\\test.ini");
 }
 
+TEST_F(LoadGameTest, GameNameIsTheFileNameUpToItsFirstDot) {
+    test::WriteBytes("longgamename_abcdef/gfx1.bin", std::vector<uint8_t>(32, 0));
+    test::WriteFile("drivers/longgamename_abcdefghij.v2.ini", Driver());
+    ASSERT_TRUE(LoadGame("./drivers/longgamename_abcdefghij.v2.ini"));
+    EXPECT_EQ(GameDriver.GameName, "longgamename_abcdef");  // 19 characters
+    // A drive letter ends the directory part as well.
+    test::WriteBytes("test/gfx1.bin", std::vector<uint8_t>(32, 0));
+    test::WriteFile("c:test.ini", Driver());
+    ASSERT_TRUE(LoadGame("c:test.ini"));
+    EXPECT_EQ(GameDriver.GameName, "test");
+}
+
 TEST_F(LoadGameTest, MissingDriverFileFails) {
     EXPECT_FALSE(LoadGame("drivers/nothing.ini"));
     ASSERT_EQ(test::Prompts().Errors().size(), 1u);
