@@ -561,6 +561,34 @@ TEST_F(KitTest, CallbackButtonReturnsTheCallbacksResult) {
     EXPECT_EQ(g_calls, 2);
 }
 
+int NothingCallback(DIALOG* d) {
+    ++g_calls;
+    g_calledWith = d;
+    return D_O_K;
+}
+
+// ">>" on the last bank changes nothing and returns D_O_K: the button must
+// not stay drawn pressed after the click.
+TEST_F(KitTest, CallbackButtonIsRaisedAgainWhenNothingIsRedrawn) {
+    g_calls = 0;
+    DIALOG d = Object(CallbackButton, 290, 125, 30, 15, D_EXIT, ">>", 0, 0,
+                      ButtonCallbackData(NothingCallback));
+    Send(d, MSG_DRAW);
+    g_mouseX = 300;
+    g_mouseY = 130;
+    g_buttons = {1, 1};  // held over the button for two polls, then released
+    EXPECT_EQ(Send(d, MSG_CLICK), D_O_K);
+    EXPECT_EQ(g_calls, 1);
+    EXPECT_FALSE(d.flags & D_SELECTED);
+    EXPECT_EQ(At(291, 126), kKitLight) << "raised bevel";
+    EXPECT_EQ(At(318, 138), kKitShadow);
+    EXPECT_EQ(At(295, 130), kKitFace);
+
+    d.dp2 = ButtonCallbackData(StayCallback);  // a redraw follows anyway
+    g_buttons = {1, 1};
+    EXPECT_EQ(CallbackButton(MSG_CLICK, &d, 0), D_REDRAW);
+}
+
 TEST_F(KitTest, CallbackButtonWithoutCallbackRedrawsAndStaysOpen) {
     DIALOG d = Object(CallbackButton, 10, 140, 100, 16, D_EXIT, "320x240");
     const int result = CallbackButton(MSG_KEY, &d, 0);
