@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "drivers/driver_keys.h"
 #include "rom/decode.h"
 #include "rom/rom_set.h"
 #include "widgets/prompts.h"
@@ -18,8 +19,16 @@ namespace {
 // it keeps a typo from asking for gigabytes of bank records.
 constexpr int32_t kMaxLayouts = 4096;
 
-// Allegro's get_config_argv stops at this many tokens.
-constexpr int kMaxTokens = 16;
+// The tokens of a token-list value of the current configuration, split by
+// this code rather than by get_config_argv, which reads past the end of a
+// value that ends in a closing quote.
+std::vector<std::string> ConfigTokens(const char* section, const char* key) {
+    std::vector<std::string> tokens;
+    const char* value = get_config_string(section, key, nullptr);
+    if (!value) return tokens;
+    for (std::string_view token : SplitTokenList(value, TextIsUtf8())) tokens.emplace_back(token);
+    return tokens;
+}
 
 // Releases everything a failed read may hold and leaves the model empty.
 void ReleaseModel(GameDriverRecord& game) {
@@ -92,11 +101,11 @@ bool ReadLayouts(GameDriverRecord& game) {
             bank.total < 0 || layout.planes < 1 || layout.planes > kMaxPlanes)
             return Fail(game, "INI file corrupt");
 
-        int argc = 0;
-        char** argv = get_config_argv(section, "planeoffsets", &argc);
-        if (!argv) argc = 0;
-        if (argc != layout.planes) return Fail(game, "INI file corrupt - planeoffsets");
-        for (int p = 0; p < argc; ++p) layout.planeoffsets[p] = ParseDecimal(argv[p]);
+        std::vector<std::string> planeoffsets = ConfigTokens(section, "planeoffsets");
+        if (static_cast<int>(planeoffsets.size()) != layout.planes)
+            return Fail(game, "INI file corrupt - planeoffsets");
+        for (int p = 0; p < layout.planes; ++p)
+            layout.planeoffsets[p] = ParseDecimal(planeoffsets[static_cast<size_t>(p)].c_str());
 
         int count = 0;
         ParseNumberList(section, "xoffsets", layout.xoffsets, kMaxSpriteSide, count);
@@ -133,16 +142,14 @@ bool ReadRomList(GameDriverRecord& game) {
     for (int j = 1; j <= count; ++j) {
         char key[32];
         snprintf(key, sizeof key, "Rom%d", j);
-        int argc = 0;
-        char** argv = get_config_argv("GraphicsRoms", key, &argc);
-        if (!argv) argc = 0;
+        std::vector<std::string> tokens = ConfigTokens("GraphicsRoms", key);
         char message[64];
         snprintf(message, sizeof message, "INI file corrupt - %s", key);
-        if (argc != 3) return Fail(game, message);
+        if (tokens.size() != 3) return Fail(game, message);
 
         GfxRom& rom = game.GfxRoms[j - 1];
-        rom.offset = ParseDecimal(argv[0]);
-        int32_t size = ParseDecimal(argv[1]);
+        rom.offset = ParseDecimal(tokens[0].c_str());
+        int32_t size = ParseDecimal(tokens[1].c_str());
         rom.alternate = 0;
         if (size < 0) {
             // The sign bit of the size marks a ROM loaded into alternate bytes.
@@ -150,7 +157,7 @@ bool ReadRomList(GameDriverRecord& game) {
             rom.alternate = -1;
         }
         rom.size = size;
-        rom.name = std::string(argv[2]).substr(0, kMaxRomName);
+        rom.name = tokens[2].substr(0, kMaxRomName);
         if (!IsPlainFileName(rom.name)) return Fail(game, message);
     }
     return true;
@@ -325,6 +332,9 @@ bool LoadGame(const std::string& path) {
     GameDriverRecord& game = GameDriver;
     FreeGame();
     ReleaseModel(game);
+    // DriverPath must name the file that was read: Revert and palette saving
+    // open it again, and a cut path would name another file.
+    if (path.size() > kMaxDriverPath) return Fail(game, "Can't load .ini driver!");
 
     std::string opened = path;
     for (char& c : opened)
@@ -335,7 +345,7 @@ bool LoadGame(const std::string& path) {
 
     push_config_state();
     set_config_file(opened.c_str());
-    game.DriverPath = path.substr(0, kMaxDriverPath);
+    game.DriverPath = path;
     bool read = ReadDriverFile();
     pop_config_state();
     if (!read) return false;

@@ -353,23 +353,27 @@ int DriverKeys::Int(std::string_view section, std::string_view key, int def) con
     return static_cast<int>(std::strtol(text.c_str(), nullptr, 0));
 }
 
-std::vector<std::string_view> DriverKeys::Tokens(std::string_view section,
-                                                 std::string_view key) const {
+std::vector<std::string_view> SplitTokenList(std::string_view value, bool utf8) {
     std::vector<std::string_view> tokens;
-    auto v = Find(section, key);
-    if (!v) return tokens;
-    const char* p = v->data();
-    const char* end = p + v->size();
+    const char* p = value.data();
+    const char* end = p + value.size();
     while (static_cast<int>(tokens.size()) < kMaxListTokens) {
         while (p < end) {
-            size_t w = SpaceAt(p, end, utf8_);
+            size_t w = SpaceAt(p, end, utf8);
             if (!w) break;
             p += w;
         }
         if (p == end || *p == '#') break;
         const char* begin = p;
-        while (p < end && !SpaceAt(p, end, utf8_)) ++p;
+        while (p < end && !SpaceAt(p, end, utf8)) ++p;
         tokens.emplace_back(begin, static_cast<size_t>(p - begin));
     }
     return tokens;
+}
+
+std::vector<std::string_view> DriverKeys::Tokens(std::string_view section,
+                                                 std::string_view key) const {
+    auto v = Find(section, key);
+    if (!v) return {};
+    return SplitTokenList(*v, utf8_);
 }

@@ -25,6 +25,13 @@ constexpr int kMaxListTokens = 16;
 // character).
 bool TextIsUtf8();
 
+// A token list: tokens separated by white space (as Allegro's text routines
+// count it, UTF-8 spaces included when `utf8`), a '#' where a token would
+// begin ends the list, at most kMaxListTokens tokens. Quotes are ordinary
+// characters: Allegro's get_config_argv treats them as token delimiters but,
+// when a quote closes the value, reads past its end.
+std::vector<std::string_view> SplitTokenList(std::string_view value, bool utf8);
+
 // The first `max` characters of `text` (bytes; in UTF-8 never cutting a
 // sequence apart).
 std::string CutText(std::string_view text, size_t max);

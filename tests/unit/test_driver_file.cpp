@@ -194,6 +194,9 @@ std::vector<FailureCase> FailureCases() {
         {"rom name backslash",
          Driver(kGeneral, kLayout, kDecode1, "[GraphicsRoms]\nRom1 = 0 32 ..\\x.bin\n"),
          "INI file corrupt - Rom1"},
+        {"rom name quoted with a space",
+         Driver(kGeneral, kLayout, kDecode1, "[GraphicsRoms]\nRom1 = 0 32 \"a b\"\n"),
+         "INI file corrupt - Rom1"},
         {"rom name dots", Driver(kGeneral, kLayout, kDecode1, "[GraphicsRoms]\nRom1 = 0 32 ..\n"),
          "INI file corrupt - Rom1"},
         {"palette of missing depth",
@@ -266,6 +269,32 @@ TEST_F(DriverFileTest, ValueKindsFollowTheirRules) {
     EXPECT_EQ(GameDriver.GfxRoms[1].offset, 1);
     EXPECT_EQ(GameDriver.GfxRoms[1].size, 4096);
     EXPECT_EQ(GameDriver.GfxRoms[1].alternate, -1);
+}
+
+// Quotes are ordinary characters of a token, so a closing quote at the end of
+// a value neither joins tokens nor runs past the value.
+TEST_F(DriverFileTest, TokenListsTakeQuotesAsOrdinaryCharacters) {
+    std::string decode = kDecode1;
+    decode.replace(decode.find("planes = 1"), 10, "planes = 2");
+    decode.replace(decode.find("planeoffsets = 0"), 16, "planeoffsets = 4 \"8\"");
+    ASSERT_TRUE(Read(Driver(kGeneral, kLayout, decode,
+                            "[GraphicsRoms]\nRom1 = 0 16 \"gfx1.bin\"\n")))
+        << (test::Prompts().Errors().empty() ? "" : test::Prompts().Errors()[0]);
+    EXPECT_EQ(GameDriver.GfxBanksExtra[0].planeoffsets[0], 4);
+    EXPECT_EQ(GameDriver.GfxBanksExtra[0].planeoffsets[1], 0);  // "8" is no decimal number
+    ASSERT_EQ(GameDriver.GfxRomCount, 1);
+    EXPECT_EQ(GameDriver.GfxRoms[0].name, "\"gfx1.bin\"");
+}
+
+TEST_F(DriverFileTest, PaletteListEndsAtAValueNone) {
+    std::string decode = kDecode1;
+    ASSERT_TRUE(Read(Driver(kGeneral, kLayout, decode, kRoms,
+                            "[Palette]\nPalette1 = 2 1 2 3 4 5 6\nPalette2 = None\n"
+                            "Palette3 = 2 9 9 9 9 9 9\n")));
+    EXPECT_EQ(GameDriver.PaletteCounts[1], 1);
+    ASSERT_EQ(GameDriver.Palettes[1].size(), 2u);
+    EXPECT_EQ(GameDriver.Palettes[1][0].r, 1);
+    EXPECT_EQ(GameDriver.Palettes[1][1].b, 6);
 }
 
 TEST_F(DriverFileTest, RomListStopsAtTheFirstGapAndCutsNames) {
@@ -366,6 +395,27 @@ TEST_F(LoadGameTest, GameNameIsTheFileNameUpToItsFirstDot) {
     test::WriteFile("c:test.ini", Driver());
     ASSERT_TRUE(LoadGame("c:test.ini"));
     EXPECT_EQ(GameDriver.GameName, "test");
+}
+
+// DriverPath holds 255 characters; a longer path would be cut to the name of
+// another file, which Revert and palette saving would then use.
+TEST_F(LoadGameTest, APathLongerThanDriverPathHoldsIsRefused) {
+    const std::string game(19, 'g');
+    test::WriteBytes(game + "/gfx1.bin", std::vector<uint8_t>(32, 0));
+    std::string dir = "drivers/" + std::string(200, 'd') + "/";
+    std::string fits = dir + std::string(kMaxDriverPath - dir.size() - 4, 'g') + ".ini";
+    ASSERT_EQ(fits.size(), kMaxDriverPath);
+    test::WriteFile(fits, Driver());
+    ASSERT_TRUE(LoadGame(fits));
+    EXPECT_EQ(GameDriver.DriverPath, fits);
+
+    std::string longer = dir + std::string(kMaxDriverPath - dir.size() - 3, 'g') + ".ini";
+    test::WriteFile(longer, Driver());
+    EXPECT_FALSE(LoadGame(longer));
+    ASSERT_EQ(test::Prompts().Errors().size(), 1u);
+    EXPECT_EQ(test::Prompts().Errors()[0], "Can't load .ini driver!");
+    ExpectEmptyModel();
+    EXPECT_TRUE(GameDriver.DriverPath.empty());
 }
 
 TEST_F(LoadGameTest, MissingDriverFileFails) {
