@@ -1,5 +1,6 @@
 // The status panel: game name, bank counter, palette numbers and sprite
 // numbers, drawn straight onto the screen over an opaque text background.
+#include <algorithm>
 #include <cstdio>
 
 #include "editor/drawing.h"
@@ -34,6 +35,28 @@ void Centred(BITMAP* s, const std::string& text, int x, int y) {
     textout_centre_ex(s, font, text.c_str(), x, y, kTextColor, kTextBack);
 }
 
+// The sprite numbers stand right of the bank view. From sprite 0x1000 on a
+// number has four digits and its text is wider than " 0x??? ": the place of
+// the widest text this bank can show is wiped first, so a shorter text
+// covers a longer one, and the texts are kept off the bank view's frame.
+constexpr int kBankViewRight = 260;
+
+void SpriteNumberPlace(BITMAP* s, const std::string& text, const std::string& widest, int y) {
+    int cl, ct, cr, cb;
+    get_clip_rect(s, &cl, &ct, &cr, &cb);
+    set_clip_rect(s, std::max(cl, kBankViewRight), ct, cr, cb);
+    const int w = std::max(text_length(font, text.c_str()), text_length(font, widest.c_str()));
+    rectfill(s, 290 - w / 2, y, 290 - w / 2 + w - 1, y + text_height(font) - 1, kTextBack);
+    Centred(s, text, 290, y);
+    set_clip_rect(s, cl, ct, cr, cb);
+}
+
+std::string WidestSpriteNumberText() {
+    const GfxBank* bank = PanelBank();
+    if (!bank || bank->total < 1) return "";
+    return Format("[0x%03x]", bank->total - 1);
+}
+
 void DrawPanel() {
     BITMAP* s = gui_get_screen();
     Centred(s, BankCounterText(), 265, 129);
@@ -44,8 +67,8 @@ void DrawPanel() {
     line(s, 181, 87, 196, 87, kTextColor);
     DrawBevelBox(s, 179, 70, 20, 34, false);
 
-    Centred(s, SpriteNumberText(), 290, 175);
-    Centred(s, LastSpriteText(), 290, 195);
+    SpriteNumberPlace(s, SpriteNumberText(), WidestSpriteNumberText(), 175);
+    SpriteNumberPlace(s, LastSpriteText(), "", 195);
     line(s, 269, 187, 310, 187, kTextColor);
 
     DrawGameDescription(4, 129);

@@ -105,6 +105,46 @@ TEST_F(StatusPanelTest, AllSpriteTextsHaveTheSameWidth) {
     EXPECT_EQ(SpriteNumberText().size(), 7u);
 }
 
+// From sprite 0x1000 on the texts grow by a digit: a shorter one drawn after
+// a longer one must still cover it, and none may write over the bank view.
+TEST_F(StatusPanelTest, FourDigitSpriteNumbersLeaveNothingBehind) {
+    test::MakeFakeGame({{8, 8, 0x1234, 2}});
+    test::MemoryScreen mem;
+    const int th = text_height(font);
+    object_message(&panel_, MSG_START, 0);
+    object_message(&view_, MSG_DRAW, 0);
+    BITMAP* frame = create_bitmap_ex(8, 2, th);
+    blit(mem.bmp(), frame, 258, 175, 0, 0, 2, th);
+
+    Bank().hovered = 0x1000;
+    object_message(&panel_, MSG_DRAW, 0);
+    for (int y = 0; y < th; ++y)
+        for (int x = 0; x < 2; ++x)
+            ASSERT_EQ(getpixel(mem.bmp(), 258 + x, 175 + y), getpixel(frame, x, y))
+                << "the bank view's frame at " << 258 + x << "," << 175 + y;
+
+    for (const int selected : {-1, 0x2a, 0x1001}) {
+        SCOPED_TRACE(selected);
+        Bank().hovered = 0x1000;
+        Bank().selected = 0x2b;
+        object_message(&panel_, MSG_IDLE, 0);
+        Bank().hovered = NoSprite(Bank());
+        Bank().selected = selected;
+        object_message(&panel_, MSG_IDLE, 0);
+        // Right of the bank view the row holds the text on colour 3, nothing else.
+        const std::string text = SpriteNumberText();
+        BITMAP* row = create_bitmap_ex(8, 320, th);
+        clear_to_color(row, 3);
+        textout_centre_ex(row, font, text.c_str(), 290, 0, 1, 3);
+        for (int y = 0; y < th; ++y)
+            for (int x = 260; x < 320; ++x)
+                ASSERT_EQ(getpixel(mem.bmp(), x, 175 + y), getpixel(row, x, y))
+                    << text << " at " << x << "," << 175 + y;
+        destroy_bitmap(row);
+    }
+    destroy_bitmap(frame);
+}
+
 TEST_F(StatusPanelTest, LongDescriptionsAreCut) {
     const std::string d22 = "abcdefghijklmnopqrstuv";
     const std::string d23 = d22 + "w";
