@@ -1,9 +1,11 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "drivers/open_game.h"
 #include "editor/callback_button.h"
 #include "editor/drawing.h"
 #include "editor/edit_grid.h"
@@ -14,6 +16,7 @@
 #include "main_screen_fixture.h"
 #include "palette/palette_swatches.h"
 #include "palette/palette_view.h"
+#include "shell/preferences.h"
 #include "test_support.h"
 #include "widgets/widgets.h"
 
@@ -395,6 +398,30 @@ TEST_F(MainScreenTest, StartupLoaderRunsOnceOnTheFirstIdle) {
     EXPECT_FALSE(StartupPending);
     EXPECT_NE(CurrentPointer(), PointerKind::Busy);
     EXPECT_EQ(object_message(&loader, MSG_IDLE, 0), D_O_K);
+}
+
+TEST_F(MainScreenTest, StartupLoaderOpensTheNamedGameAndRedraws) {
+    test::WriteFile("drivers/tiny.ini",
+                    "[General]\nDescription = Tiny\n[Layout]\nGfxDecodes = 1\n"
+                    "[Decode1]\nwidth = 8\nheight = 8\ntotal = 4\nplanes = 1\nstart = 0\n"
+                    "charincrement = 64\nplaneoffsets = 0\nxoffsets = 0 1 2 3 4 5 6 7\n"
+                    "yoffsets = 0 8 16 24 32 40 48 56\n[GraphicsRoms]\nRom1 = 0 32 gfx1.bin\n");
+    test::WriteBytes("tiny/gfx1.bin", std::vector<uint8_t>(32, 0x5A));
+    const PreferencesRecord saved = Preferences;
+    Preferences.ROMPath = ".";
+    DIALOG loader = {StartupLoader, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr};
+    std::snprintf(StartupGame, sizeof StartupGame, "%s", "tiny");
+    StartupPending = true;
+    EditorState.DrawMode = FloodFill;
+    EXPECT_EQ(object_message(&loader, MSG_IDLE, 0), D_REDRAW);
+    EXPECT_TRUE(GameDriver.GameLoaded);
+    EXPECT_EQ(GameDriver.Description, "Tiny");
+    EXPECT_EQ(CurrentPointer(), PointerKind::Bucket) << "the mode's pointer after the busy one";
+    EXPECT_EQ(object_message(&loader, MSG_IDLE, 0), D_O_K) << "only once";
+    EXPECT_TRUE(test::Prompts().asked.empty());
+    UnloadGame();
+    EditorState.EditSprite.reset();
+    Preferences = saved;
 }
 
 TEST_F(MainScreenTest, EditGridShowsTheSpriteInBlocksWithGridLines) {
