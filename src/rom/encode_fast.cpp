@@ -7,7 +7,10 @@
 // writes within the sprite cannot matter, and each ROM byte is rebuilt once:
 // - a byte whose 8 bits are one bit of 8 neighbouring pixels, in order or in
 //   reverse (planar and 1-bit layouts, mirrored or not), is gathered from
-//   one 64-bit load of the buffer with a shift, a mask and a multiply;
+//   one 64-bit load of the buffer with a shift, a mask and a multiply; when
+//   every byte of a plan is such a gather from 8 pixels of one shown row, the
+//   loads come straight from the bank bitmap and the buffer is skipped, and
+//   sprites whose bytes do not overlap go eight at a time;
 // - any other byte is the OR of one 256-entry table lookup per pixel that
 //   feeds it, the table turning that pixel's colour number into its bits of
 //   the byte (packed layouts need two or four lookups per byte).
@@ -54,9 +57,24 @@ struct Source {
     uint32_t table;  // first entry in the pool
 };
 
+// A gather whose 8 pixels lie in one shown row, read straight from the bank
+// bitmap at (sprite's x + col, row).
+struct RowGather {
+    uint32_t rel;
+    uint16_t row;
+    uint8_t col;
+    uint8_t shift;
+    uint8_t reversed;
+};
+
 struct EncodePlan {
     bool built = false;
     bool ordered = false;  // some ROM bit is written more than once per sprite
+    // Every byte is a gather from one shown row (1-bit and planar layouts):
+    // the sprite's pixels need not be copied out first.
+    bool rowsOnly = false;
+    bool rowsPlain = false;  // and each takes bit 0 of its pixels in forward order
+    std::vector<RowGather> rowGathers;
     int32_t minByte = 0;
     int32_t maxByte = 0;
     std::vector<BitWrite> writes;
@@ -203,6 +221,20 @@ void BuildPlan(const GfxDecode& L, const codec::Geometry& g, int phase, TablePoo
         plan.sources.clear();
         PlanBytes(sorted, plan, pool, true);
     }
+
+    plan.rowsOnly = plan.bytes.empty();
+    for (const Gather& gt : plan.gathers) {
+        const int row = gt.pixel / g.sw, col = gt.pixel % g.sw;
+        if (col + 8 > g.sw) {
+            plan.rowsOnly = false;
+            break;
+        }
+        plan.rowGathers.push_back({gt.rel, static_cast<uint16_t>(row), static_cast<uint8_t>(col), gt.shift,
+                                   gt.reversed});
+    }
+    if (!plan.rowsOnly) plan.rowGathers.clear();
+    plan.rowsPlain = plan.rowsOnly;
+    for (const RowGather& gt : plan.rowGathers) plan.rowsPlain &= gt.shift == 0 && !gt.reversed;
 }
 
 // Where the writes of one sprite go: straight when its whole footprint lies
@@ -233,6 +265,48 @@ inline uint8_t GatherByte(const uint8_t* colors, const Gather& gt) {
     if constexpr (std::endian::native != std::endian::little) v = __builtin_bswap64(v);
     v = (v >> gt.shift) & 0x0101010101010101ull;
     return static_cast<uint8_t>((v * (gt.reversed ? kGatherBackward : kGatherForward)) >> 56);
+}
+
+// A gather straight from 8 bank pixels. Bit 0 of a colour number is the
+// inverse of bit 0 of its pixel, 17 being odd; higher bits need the 17 taken
+// off. `Plain`: every gather of the plan takes bit 0 in forward order, as
+// 1-bit layouts do.
+template <bool Plain>
+inline uint8_t GatherRowByte(const uint8_t* pixels, const RowGather& gt) {
+    uint64_t v;
+    std::memcpy(&v, pixels, 8);
+    if constexpr (std::endian::native != std::endian::little) v = __builtin_bswap64(v);
+    if constexpr (Plain) {
+        v = ~v & 0x0101010101010101ull;
+        return static_cast<uint8_t>((v * kGatherForward) >> 56);
+    } else {
+        v = gt.shift == 0 ? ~v : codec::AddLanes(v, codec::kLanesMinus17) >> gt.shift;
+        v &= 0x0101010101010101ull;
+        return static_cast<uint8_t>((v * (gt.reversed ? kGatherBackward : kGatherForward)) >> 56);
+    }
+}
+
+template <bool Plain, class Target>
+void RunRowGathers(const EncodePlan& plan, BITMAP* src, int x0, Target at) {
+    for (const RowGather& gt : plan.rowGathers)
+        if (uint8_t* byte = at(gt.rel)) *byte = GatherRowByte<Plain>(src->line[gt.row] + x0 + gt.col, gt);
+}
+
+template <class Target>
+void RunRowGathers(const EncodePlan& plan, BITMAP* src, int x0, Target at) {
+    plan.rowsPlain ? RunRowGathers<true>(plan, src, x0, at) : RunRowGathers<false>(plan, src, x0, at);
+}
+
+// Eight sprites of one plan whose footprints all lie inside the ROM image,
+// gather by gather, so each bitmap row is read in whole cache lines. The
+// footprints must not overlap, or the order of the sprites would matter.
+template <bool Plain>
+void RunRowGatherBatch(const EncodePlan& plan, BITMAP* src, int x0, int sw, uint8_t* dst, int64_t byteStep) {
+    for (const RowGather& gt : plan.rowGathers) {
+        const uint8_t* from = src->line[gt.row] + x0 + gt.col;
+        uint8_t* to = dst + gt.rel;
+        for (int s = 0; s < 8; ++s) to[s * byteStep] = GatherRowByte<Plain>(from + s * sw, gt);
+    }
 }
 
 template <class Target>
@@ -287,10 +361,37 @@ void EncodeBankFast(const DecodeJob& job, BITMAP* src, std::span<uint8_t> rom, c
     alignas(8) uint8_t colors[kMaxSpriteSide * kMaxSpriteSide + 8] = {};
 
     int64_t base = g.firstBit;
-    for (int n = 0; n < g.count; ++n, base += g.step) {
+    // Sprites a whole number of bytes apart share one plan; when their
+    // footprints do not overlap, row gathers go eight sprites at a time.
+    const EncodePlan& plan0 = plans[base & 7];
+    const int64_t byteStep = g.step >> 3;
+    const int64_t span = static_cast<int64_t>(plan0.maxByte) - plan0.minByte;
+    const bool batch = plan0.rowsOnly && (g.step & 7) == 0 && (byteStep > span || -byteStep > span);
+    int n = 0;
+    if (batch) {
+        for (; n + 8 <= g.count; n += 8, base += 8 * g.step) {
+            const int64_t a = (base >> 3) + plan0.minByte;
+            const int64_t b = a + 7 * byteStep;
+            if (std::min(a, b) < 0 || std::max(a, b) + span >= size) break;
+            uint8_t* dst = rom.data() + a;
+            plan0.rowsPlain ? RunRowGatherBatch<true>(plan0, src, n * g.sw, g.sw, dst, byteStep)
+                             : RunRowGatherBatch<false>(plan0, src, n * g.sw, g.sw, dst, byteStep);
+        }
+    }
+    for (; n < g.count; ++n, base += g.step) {
         const EncodePlan& plan = plans[base & 7];
 
         const int x0 = n * g.sw;
+        const int64_t first = (base >> 3) + plan.minByte;
+        const int64_t last = (base >> 3) + plan.maxByte;
+        if (plan.rowsOnly) {
+            if (first >= 0 && last < size)
+                RunRowGathers(plan, src, x0, DirectTarget{rom.data() + first});
+            else
+                RunRowGathers(plan, src, x0, CheckedTarget{rom.data(), size, first});
+            continue;
+        }
+
         for (int ty = 0; ty < g.sh; ++ty)
             std::memcpy(colors + ty * g.sw, src->line[ty] + x0, static_cast<size_t>(g.sw));
         for (size_t i = 0; i < padded; i += 8) {
@@ -300,8 +401,6 @@ void EncodeBankFast(const DecodeJob& job, BITMAP* src, std::span<uint8_t> rom, c
             std::memcpy(colors + i, &v, 8);
         }
 
-        const int64_t first = (base >> 3) + plan.minByte;
-        const int64_t last = (base >> 3) + plan.maxByte;
         if (first >= 0 && last < size) {
             DirectTarget at{rom.data() + first};
             plan.ordered ? RunWrites(plan, colors, at) : RunBytes(plan, tables, colors, at);

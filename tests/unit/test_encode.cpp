@@ -374,3 +374,42 @@ TEST(EncodeFast, MatchesTheReferenceOnRegularLayoutsAtTheImageEdges) {
         }
     }
 }
+
+// Layouts whose every ROM byte is one shown row of 8 pixels of one plane,
+// with sprites a whole number of bytes apart: apart, touching, overlapping
+// (the later sprite's bytes must win) and running backwards, near both ends
+// of the image, plain and mirrored.
+TEST(EncodeFast, MatchesTheReferenceWhenEachByteIsOneRowOfEightPixels) {
+    std::mt19937 rng(12);
+    const GfxDecode oneBit = OneBit8x8();
+    const GfxDecode twoPlanes =
+        Layout(2, 0, 0, {0, 8}, {0, 1, 2, 3, 4, 5, 6, 7}, {0, 16, 32, 48, 64, 80, 96, 112});
+    GfxDecode planar = Layout(3, 0, 0, {0, 16 * 8 * 8, 2 * 16 * 8 * 8}, {}, {});
+    Series(planar.xoffsets, 16, 0, 1);
+    Series(planar.yoffsets, 8, 0, 16);
+    const GfxDecode wide = planar;
+    std::vector<uint8_t> rom(700);
+    for (auto& b : rom) b = static_cast<uint8_t>(rng());
+    for (const GfxDecode* base : {&oneBit, &twoPlanes, &wide}) {
+        const int w = base == &wide ? 16 : 8;
+        for (int increment : {64, 128, 8, 32, -24, -64, 0, 1024}) {
+            for (int start : {0, -40, 300, 690}) {
+                for (int orientation = 0; orientation <= 4; ++orientation) {
+                    GfxDecode L = *base;
+                    L.charincrement = increment;
+                    L.start = start;
+                    const DecodeJob j = Job(L, w, 8, 37, orientation);
+                    BitmapPtr bmp = BankBitmap(j);
+                    FillRandom(bmp.get(), rng);
+                    std::vector<uint8_t> ref(rom.size() + 32, 0x5A);
+                    std::copy(rom.begin(), rom.end(), ref.begin() + 16);
+                    std::vector<uint8_t> fast = ref;
+                    EncodeBankReference(j, bmp.get(), std::span<uint8_t>(ref.data() + 16, rom.size()));
+                    EncodeBankFast(j, bmp.get(), std::span<uint8_t>(fast.data() + 16, rom.size()));
+                    ASSERT_EQ(fast, ref) << "planes " << L.planes << " increment " << increment << " start "
+                                         << start << " orientation " << orientation;
+                }
+            }
+        }
+    }
+}
