@@ -85,6 +85,21 @@ TEST_F(RomSetTest, EmptyAndLongEntriesAreSearchedSafely) {
     EXPECT_EQ(GameDriver.RomDir, abs + "/");
 }
 
+TEST_F(RomSetTest, AnEmptyEntryIsTheRootAndLeavesRomDirEmpty) {
+    test::WriteBytes("roms/deep/a.bin", Bytes(4, 7));
+    test::WriteBytes("roms/deep/b.bin", Bytes(4, 20));
+    // A game directory named from the root, so that the root entry holds it.
+    GameDriver.GameName = (dir_ / "roms" / "deep").relative_path().string();
+    Preferences.ROMPath = "nowhere;;.";
+    GameDriver.RomDir = "kept";
+    AddRom(0, 4, "a.bin");
+    AddRom(4, 4, "b.bin");
+    ASSERT_TRUE(LoadRomSet());
+    EXPECT_EQ(GameDriver.RomDir, "");
+    EXPECT_EQ(RomFilePath("b.bin"), "/" + GameDriver.GameName + "/b.bin");
+    EXPECT_EQ(GameDriver.GfxRomData, (std::vector<uint8_t>{7, 8, 9, 10, 20, 21, 22, 23}));
+}
+
 TEST_F(RomSetTest, RomAsADirectoryIsNotFound) {
     std::filesystem::create_directories("game/a.bin");
     Preferences.ROMPath = ".";

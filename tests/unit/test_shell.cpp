@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/main_screen.h"
+#include "shell/preferences.h"
 #include "shell/shell.h"
 #include "shell/texts.h"
 #include "test_support.h"
@@ -118,6 +119,35 @@ TEST(InterfacePalette, FixedEntriesHoldTheirColours) {
     // Entries from 17 up keep the desktop palette.
     EXPECT_EQ(pal[40].r, desktop_palette[40].r);
     EXPECT_EQ(pal[255].b, desktop_palette[255].b);
+}
+
+}  // namespace
+
+namespace {
+
+// Without a system driver no mode can be set: the fall-backs are all that
+// remain to see. Too small a width or height is reported and replaced; a
+// size that cannot be set is replaced without a word.
+TEST(ScreenMode, TooSmallOrUnavailableSizesFallBackTo320x240) {
+    struct Case {
+        int w, h;
+        bool warned;
+    } cases[] = {
+        {200, 100, true}, {319, 240, true}, {320, 239, true}, {-5, 600, true}, {800, 600, false}, {320, 240, false},
+    };
+    const PreferencesRecord saved = Preferences;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        Preferences.H_Res = c.w;
+        Preferences.V_Res = c.h;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(SetScreenMode(), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  c.warned ? "Video resolution must be at least 320x240!\n" : "");
+        EXPECT_EQ(Preferences.H_Res, 320);
+        EXPECT_EQ(Preferences.V_Res, 240);
+    }
+    Preferences = saved;
 }
 
 }  // namespace
