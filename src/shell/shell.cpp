@@ -9,6 +9,7 @@
 
 #include "drivers/driver_file.h"
 #include "drivers/listings.h"
+#include "editor/editor_state.h"
 #include "editor/main_screen.h"
 #include "editor/pointers.h"
 #include "new_font.h"
@@ -52,6 +53,8 @@ void ShutdownEditor() {
     FreeGame();
     FreePaletteView();
     DestroyPointers();
+    // Bitmaps cannot outlive the library, which shuts down before globals.
+    EditorState.EditSprite.reset();
 }
 
 }  // namespace

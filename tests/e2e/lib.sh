@@ -41,17 +41,22 @@ wait_for() {
   return 1
 }
 
+# Starts a private X server on a display number it picks itself, so runs
+# side by side never share one.
 start_x() {
-  local n
-  for n in $(seq 90 250); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-      Xvfb ":$n" -screen 0 "${1:-800x600x24}" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-      XVFB_PID=$!
-      export DISPLAY=":$n"
-      if wait_for 100 xdpyinfo; then return 0; fi
-      kill "$XVFB_PID" 2>/dev/null || true
+  Xvfb -displayfd 3 -screen 0 "${1:-800x600x24}" -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  local i
+  for ((i = 0; i < 100; i++)); do
+    if [ -s "$WORK/display" ]; then
+      export DISPLAY=":$(head -n 1 "$WORK/display")"
+      wait_for 50 xdpyinfo && return 0
+      break
     fi
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.1
   done
+  cat "$WORK/xvfb.log" >&2
   fail "no X server could be started"
 }
 
