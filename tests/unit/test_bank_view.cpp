@@ -36,8 +36,8 @@ class BankViewGeometry : public BankViewTest, public ::testing::WithParamInterfa
 
 TEST_P(BankViewGeometry, CellsFollowTheSpriteSize) {
     const Geometry g = GetParam();
-    const FakeBank spec{g.side, g.side, 2000, 4};
-    test::MakeFakeGame({spec});
+    const FakeBank fake{g.side, g.side, 2000, 4};
+    test::MakeFakeGame({fake});
     test::MemoryScreen mem;
     Draw();
     EXPECT_EQ(Bank().perRow, g.perRow);
@@ -49,7 +49,7 @@ TEST_P(BankViewGeometry, CellsFollowTheSpriteSize) {
             const int x0 = 2 + c * g.side, y0 = 140 + 2 + r * g.side;
             for (int y = 0; y < g.side; ++y)
                 for (int x = 0; x < g.side; ++x)
-                    ASSERT_EQ(getpixel(mem.bmp(), x0 + x, y0 + y), test::FakePixel(spec, n, x, y))
+                    ASSERT_EQ(getpixel(mem.bmp(), x0 + x, y0 + y), test::FakePixel(fake, n, x, y))
                         << "sprite " << n << " pixel " << x << "," << y;
         }
     // Right of the last column and below the last row: background.
@@ -92,8 +92,8 @@ TEST_F(BankViewTest, RowForwardStopsWhenTheLastRowIsAtTheTop) {
 }
 
 TEST_F(BankViewTest, LastRowAtTheTopLeavesTheRestBackground) {
-    const FakeBank spec{16, 16, 100, 4};
-    test::MakeFakeGame({spec});
+    const FakeBank fake{16, 16, 100, 4};
+    test::MakeFakeGame({fake});
     test::MemoryScreen mem;
     Draw();
     while (RowForward() == D_REDRAW) {
@@ -101,7 +101,7 @@ TEST_F(BankViewTest, LastRowAtTheTopLeavesTheRestBackground) {
     ASSERT_EQ(Bank().firstShown, 96);
     Draw();
     for (int c = 0; c < 4; ++c)
-        EXPECT_EQ(getpixel(mem.bmp(), 2 + c * 16 + 1, 142 + 1), test::FakePixel(spec, 96 + c, 1, 1));
+        EXPECT_EQ(getpixel(mem.bmp(), 2 + c * 16 + 1, 142 + 1), test::FakePixel(fake, 96 + c, 1, 1));
     // Sprites 100 to 111 would stand in the rest of the top row; rows below
     // are not drawn at all.
     for (int y = 142; y < 238; ++y)
@@ -227,8 +227,8 @@ TEST_F(BankViewTest, DoubleClicksFetchOrStoreOnlyWithTheSameButtons) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.first << " then " << k.second);
-        const FakeBank spec{16, 16, 100, 4};
-        test::MakeFakeGame({spec});
+        const FakeBank fake{16, 16, 100, 4};
+        test::MakeFakeGame({fake});
         test::MemoryScreen mem;
         ScriptedMouse mouse;
         Draw();
@@ -241,8 +241,8 @@ TEST_F(BankViewTest, DoubleClicksFetchOrStoreOnlyWithTheSameButtons) {
         EXPECT_EQ(object_message(&view_, MSG_DCLICK, 0), k.result);
         EXPECT_EQ(Bank().selected, 5);
         EXPECT_EQ(getpixel(EditorState.EditSprite.get(), 3, 4),
-                  k.fetched ? test::FakePixel(spec, 5, 3, 4) : 30);
-        EXPECT_EQ(test::BankPixel(0, 5, 3, 4), k.stored ? 30 : test::FakePixel(spec, 5, 3, 4));
+                  k.fetched ? test::FakePixel(fake, 5, 3, 4) : 30);
+        EXPECT_EQ(test::BankPixel(0, 5, 3, 4), k.stored ? 30 : test::FakePixel(fake, 5, 3, 4));
     }
 }
 

@@ -265,9 +265,9 @@ TEST_F(MainScreenTest, BankStepResetsThePaletteOnlyForAnotherPlaneCount) {
 }
 
 TEST_F(MainScreenTest, StoredSpritesSurviveATripToAnotherBank) {
-    const FakeBank spec{16, 16, 10, 4};
+    const FakeBank fake{16, 16, 10, 4};
     const FakeBank other{8, 8, 20, 2};
-    test::MakeFakeGame({spec, other});
+    test::MakeFakeGame({fake, other});
     clear_to_color(EditorState.EditSprite.get(), 22);
     EditorState.ViewBank->selected = 4;
     BackCommand();
@@ -277,18 +277,18 @@ TEST_F(MainScreenTest, StoredSpritesSurviveATripToAnotherBank) {
     EXPECT_EQ(getpixel(EditorState.EditSprite.get(), 0, 0), 17);
     EXPECT_EQ(PreviousBank(), D_REDRAW);
     EXPECT_EQ(test::BankPixel(0, 4, 6, 9), 22);
-    EXPECT_EQ(test::BankPixel(0, 3, 6, 9), test::FakePixel(spec, 3, 6, 9));
+    EXPECT_EQ(test::BankPixel(0, 3, 6, 9), test::FakePixel(fake, 3, 6, 9));
     EXPECT_EQ(EditorState.ViewBank->selected, -1);
 }
 
 TEST_F(MainScreenTest, FetchAndStoreCopyOneSprite) {
-    const FakeBank spec{8, 8, 6, 2};
-    test::MakeFakeGame({spec});
+    const FakeBank fake{8, 8, 6, 2};
+    test::MakeFakeGame({fake});
     GfxBank* bank = EditorState.ViewBank;
     BITMAP* sprite = EditorState.EditSprite.get();
     FetchSprite(4, sprite, bank);
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) ASSERT_EQ(getpixel(sprite, x, y), test::FakePixel(spec, 4, x, y));
+        for (int x = 0; x < 8; ++x) ASSERT_EQ(getpixel(sprite, x, y), test::FakePixel(fake, 4, x, y));
     for (int outside : {-1, 6}) {
         FetchSprite(outside, sprite, bank);
         EXPECT_EQ(getpixel(sprite, 0, 0), 3);
@@ -298,8 +298,8 @@ TEST_F(MainScreenTest, FetchAndStoreCopyOneSprite) {
     StoreSprite(2, sprite, bank);
     EXPECT_EQ(test::BankPixel(0, 2, 0, 0), 19);
     EXPECT_EQ(test::BankPixel(0, 2, 7, 7), 19);
-    EXPECT_EQ(test::BankPixel(0, 1, 7, 7), test::FakePixel(spec, 1, 7, 7));
-    EXPECT_EQ(test::BankPixel(0, 3, 0, 0), test::FakePixel(spec, 3, 0, 0));
+    EXPECT_EQ(test::BankPixel(0, 1, 7, 7), test::FakePixel(fake, 1, 7, 7));
+    EXPECT_EQ(test::BankPixel(0, 3, 0, 0), test::FakePixel(fake, 3, 0, 0));
     clear_to_color(sprite, 20);
     StoreSprite(6, sprite, bank);
     StoreSprite(-1, sprite, bank);
@@ -312,21 +312,21 @@ TEST_F(MainScreenTest, FetchAndStoreCopyOneSprite) {
 TEST_F(MainScreenTest, EditAndBack) {
     EXPECT_EQ(EditCommand(), D_O_K);
     EXPECT_EQ(BackCommand(), D_O_K);
-    const FakeBank spec{16, 16, 10, 4};
-    test::MakeFakeGame({spec});
+    const FakeBank fake{16, 16, 10, 4};
+    test::MakeFakeGame({fake});
     BITMAP* sprite = EditorState.EditSprite.get();
     clear_to_color(sprite, 21);
     // Nothing selected: nothing changes, but the screen is redrawn.
     EXPECT_EQ(BackCommand(), D_REDRAW);
     EXPECT_EQ(EditCommand(), D_REDRAW);
     EXPECT_EQ(getpixel(sprite, 5, 5), 21);
-    for (int n = 0; n < 10; ++n) EXPECT_EQ(test::BankPixel(0, n, 5, 4), test::FakePixel(spec, n, 5, 4));
+    for (int n = 0; n < 10; ++n) EXPECT_EQ(test::BankPixel(0, n, 5, 4), test::FakePixel(fake, n, 5, 4));
     EditorState.ViewBank->selected = 7;
     EXPECT_EQ(BackCommand(), D_REDRAW);
     EXPECT_EQ(test::BankPixel(0, 7, 5, 4), 21);
     EditorState.ViewBank->selected = 6;
     EXPECT_EQ(EditCommand(), D_REDRAW);
-    EXPECT_EQ(getpixel(sprite, 5, 4), test::FakePixel(spec, 6, 5, 4));
+    EXPECT_EQ(getpixel(sprite, 5, 4), test::FakePixel(fake, 6, 5, 4));
 }
 
 class MainKeysTest : public test::ScreenTest {
@@ -554,10 +554,10 @@ TEST_F(MainScreenTest, WholeScreenDrawsInTheTopLeftCorner) {
         for (int x = (y < 240 ? 320 : 0); x < 640; x += 3) ASSERT_EQ(getpixel(mem.bmp(), x, y), 3);
     // The bank view's first sprite, the edit grid's first block and the
     // preview of sprite 9.
-    const FakeBank spec{16, 16, 150, 4};
-    EXPECT_EQ(getpixel(mem.bmp(), 2 + 5, 142 + 6), test::FakePixel(spec, 0, 5, 6));
-    EXPECT_EQ(getpixel(mem.bmp(), 6 + 2 + 5 * 3 + 2, 19 + 2 + 5 * 4 + 2), test::FakePixel(spec, 9, 3, 4));
-    EXPECT_EQ(getpixel(mem.bmp(), 95 + 1 + 7, 19 + 1 + 2), test::FakePixel(spec, 9, 7, 2));
+    const FakeBank fake{16, 16, 150, 4};
+    EXPECT_EQ(getpixel(mem.bmp(), 2 + 5, 142 + 6), test::FakePixel(fake, 0, 5, 6));
+    EXPECT_EQ(getpixel(mem.bmp(), 6 + 2 + 5 * 3 + 2, 19 + 2 + 5 * 4 + 2), test::FakePixel(fake, 9, 3, 4));
+    EXPECT_EQ(getpixel(mem.bmp(), 95 + 1 + 7, 19 + 1 + 2), test::FakePixel(fake, 9, 7, 2));
     // Colour indicator: right colour around, left colour in the middle.
     EXPECT_EQ(getpixel(mem.bmp(), 93 + 3, 65 + 3), 29);
     EXPECT_EQ(getpixel(mem.bmp(), 93 + 10, 65 + 22), 20);
