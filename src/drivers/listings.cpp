@@ -98,11 +98,11 @@ void FreeListing() {
 void ListGames(std::ostream& out) {
     BuildListing(kListNames, out);
     out << kHeader;
-    // A line break before the first name and after every seventh.
+    // A line break before the first name and before each name that follows
+    // a full row of seven.
     for (int i = 0; i < ListingCount; ++i) {
-        if (i == 0) out << "\n";
+        if (i % kNamesPerRow == 0) out << "\n";
         out << "  " << Pad(ListingCatalogue[static_cast<size_t>(i)].name, 8);
-        if ((i + 1) % kNamesPerRow == 0) out << "\n";
     }
     out << "\n\nTotal ROM sets supported:  " << ListingCount << "\n\n";
     FreeListing();
@@ -128,12 +128,12 @@ void ListGamesHtml(std::ostream& out) {
            "<tr>\n"
            "<th colspan=7 bgcolor=\"444444\">\n"
            "DUZUVA currently supports the following games:</th>\n";
-    // A new row before the first name and after every seventh.
+    // A new row before the first cell and before each cell that follows a
+    // full row of seven.
     for (int i = 0; i < ListingCount; ++i) {
-        if (i == 0) out << "</tr>\n\n<tr>\n";
+        if (i % kNamesPerRow == 0) out << "</tr>\n\n<tr>\n";
         out << "<td bgcolor=\"333333\"> <center> &nbsp "
             << ListingCatalogue[static_cast<size_t>(i)].name << " &nbsp </center> </td>\n";
-        if ((i + 1) % kNamesPerRow == 0) out << "</tr>\n\n<tr>\n";
     }
     out << "</tr>\n\n<tr>\n"
            "<td colspan=7 bgcolor=\"444444\">\n"

@@ -161,16 +161,25 @@ TEST_F(ListingsTest, NoDriverFilesGiveTheHeadersAndTotalZero) {
     }
 }
 
-TEST_F(ListingsTest, SevenGamesMakeOneFullRowFollowedByABreak) {
+TEST_F(ListingsTest, RowsBreakOnlyBeforeANameThatFollowsAFullRow) {
+    // Seven names fill one row with nothing after it; the eighth opens a second.
     for (const char* n : {"g1", "g2", "g3", "g4", "g5", "g6", "g7"})
         test::WriteFile(std::string("drivers/") + n + ".ini", "[General]\nDescription = G\n");
-    // The break after the seventh name comes before the total's own breaks.
     EXPECT_EQ(Run([](std::ostream& o) { ListGames(o); }),
               kHeader +
-                  "\n  g1        g2        g3        g4        g5        g6        g7      \n"
+                  "\n  g1        g2        g3        g4        g5        g6        g7      "
                   "\n\nTotal ROM sets supported:  7\n\n");
     std::string html = Run([](std::ostream& o) { ListGamesHtml(o); });
-    EXPECT_NE(html.find("g7 &nbsp </center> </td>\n</tr>\n\n<tr>\n</tr>\n\n<tr>\n<td colspan=7"),
+    EXPECT_NE(html.find("g7 &nbsp </center> </td>\n</tr>\n\n<tr>\n<td colspan=7"), std::string::npos);
+    EXPECT_EQ(html.find("<tr>\n</tr>"), std::string::npos) << "an empty row";
+
+    test::WriteFile("drivers/g8.ini", "[General]\nDescription = G\n");
+    EXPECT_EQ(Run([](std::ostream& o) { ListGames(o); }),
+              kHeader +
+                  "\n  g1        g2        g3        g4        g5        g6        g7      "
+                  "\n  g8      \n\nTotal ROM sets supported:  8\n\n");
+    html = Run([](std::ostream& o) { ListGamesHtml(o); });
+    EXPECT_NE(html.find("g7 &nbsp </center> </td>\n</tr>\n\n<tr>\n<td bgcolor=\"333333\"> <center> &nbsp g8"),
               std::string::npos);
 }
 
