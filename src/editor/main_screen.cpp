@@ -63,8 +63,11 @@ DIALOG* BuildMainDialog() {
         return DIALOG{CallbackButton, x, y, w, h, 1, 3, 0, D_EXIT, 0, 0,
                       Label(label), ButtonCallbackData(callback), nullptr};
     };
+    // d1 and d2 are the scan codes a key object also answers to; -1 matches
+    // none, where 0 would catch every character that arrives without a scan
+    // code (composed characters under X11).
     auto key = [](int ch, int (*action)()) {
-        return DIALOG{d_keyboard_proc, 0, 0, 0, 0, 0, 0, ch, 0, 0, 0,
+        return DIALOG{d_keyboard_proc, 0, 0, 0, 0, 0, 0, ch, 0, -1, -1,
                       Function(action), nullptr, nullptr};
     };
     auto invisible = [](int (*proc)(int, DIALOG*, int), void* dp) {

@@ -111,6 +111,17 @@ TEST_F(MainScreenTest, KeyObjectsRunTheirCommands) {
     EXPECT_EQ(EditorState.CurrentBank, 0);
 }
 
+TEST_F(MainScreenTest, KeyObjectsIgnoreCharactersWithoutAScanCode) {
+    test::MakeFakeGame({{16, 16, 10, 2}, {16, 16, 10, 2}});
+    SetDrawMode(FloodFill);
+    // A composed character reaches the dialog with scan code 0.
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(object_message(&MainDialog()[kMainFirstKey + i], MSG_XCHAR, 0xe9), D_O_K) << i;
+    EXPECT_EQ(EditorState.DrawMode, FloodFill);
+    EXPECT_EQ(EditorState.CurrentBank, 0);
+    EXPECT_EQ(EditorState.CurrentPalette, 0);
+}
+
 TEST_F(MainScreenTest, ChoosingTheModeInForceKeepsThePreviousMode) {
     SetDrawMode(Eyedrop);
     SetDrawMode(Eyedrop);
