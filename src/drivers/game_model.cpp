@@ -9,6 +9,24 @@ const PaletteColor DefaultPalette[16] = {
     {40, 40, 40, 0}, {48, 48, 48, 0}, {56, 56, 56, 0}, {63, 63, 63, 0},
 };
 
+namespace {
+
+bool HasBank(int index) {
+    return index >= 0 && index < GameDriver.GfxDecodes &&
+           static_cast<size_t>(index) < GameDriver.GfxBanks.size() &&
+           static_cast<size_t>(index) < GameDriver.GfxBanksExtra.size();
+}
+
+}  // namespace
+
+GfxBank* BankRecord(int index) {
+    return HasBank(index) ? &GameDriver.GfxBanks[static_cast<size_t>(index)] : nullptr;
+}
+
+const GfxDecode* LayoutRecord(int index) {
+    return HasBank(index) ? &GameDriver.GfxBanksExtra[static_cast<size_t>(index)] : nullptr;
+}
+
 bool OrientationSwapsAxes(int orientation) {
     return orientation == 5 || orientation == 6;
 }

@@ -94,6 +94,11 @@ extern GameDriverRecord GameDriver;
 // The built-in 16-colour palette that starts every palette group.
 extern const PaletteColor DefaultPalette[16];
 
+// Bank `index` of the current game with its layout, or null when the game
+// has no such bank.
+GfxBank* BankRecord(int index);
+const GfxDecode* LayoutRecord(int index);
+
 // The layout size of a bank: the sprite size before the orientation turns it.
 // Quarter turns (orientation 5 and 6) exchange width and height.
 bool OrientationSwapsAxes(int orientation);

@@ -21,17 +21,11 @@ int ClearScreen(int msg, DIALOG* d, int c) {
 
 namespace {
 
-GfxBank* CurrentBankRecord() {
-    const int index = EditorState.CurrentBank;
-    if (GameDriver.GfxBanks.empty() || index < 0 ||
-        index >= static_cast<int>(GameDriver.GfxBanks.size()))
-        return nullptr;
-    return &GameDriver.GfxBanks[index];
-}
+GfxBank* CurrentBankRecord() { return BankRecord(EditorState.CurrentBank); }
 
 int PlanesOf(int bank) {
-    if (bank < 0 || bank >= static_cast<int>(GameDriver.GfxBanksExtra.size())) return -1;
-    return GameDriver.GfxBanksExtra[bank].planes;
+    const GfxDecode* layout = LayoutRecord(bank);
+    return layout ? layout->planes : -1;
 }
 
 // Shared by the two bank buttons; `step` is +1 or -1.
@@ -117,11 +111,10 @@ DIALOG* MainDialog() {
 }
 
 void SelectBank(int index) {
-    if (GameDriver.GfxBanks.empty() || index < 0 || index >= GameDriver.GfxDecodes ||
-        index >= static_cast<int>(GameDriver.GfxBanks.size()))
-        return;
+    GfxBank* record = BankRecord(index);
+    if (!record) return;
     EditorState.CurrentBank = index;
-    GfxBank& bank = GameDriver.GfxBanks[index];
+    GfxBank& bank = *record;
     EditorState.ViewBank = &bank;
     bank.firstShown = 0;
     bank.perRow = 0;

@@ -17,12 +17,7 @@ bool HaveBanks() {
     return GameDriver.GameLoaded && !GameDriver.GfxBanks.empty() && GameDriver.GfxDecodes > 0;
 }
 
-const GfxBank* PanelBank() {
-    if (!HaveBanks()) return nullptr;
-    const int index = EditorState.CurrentBank;
-    if (index < 0 || index >= static_cast<int>(GameDriver.GfxBanks.size())) return nullptr;
-    return &GameDriver.GfxBanks[index];
-}
+const GfxBank* PanelBank() { return HaveBanks() ? BankRecord(EditorState.CurrentBank) : nullptr; }
 
 template <typename... Args>
 std::string Format(const char* format, Args... args) {

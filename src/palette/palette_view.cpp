@@ -22,10 +22,10 @@ void SetViewColor(int index, int r, int g, int b) {
 bool PaletteViewLive() { return g_live; }
 
 int CurrentPlanes() {
-    if (!GameDriver.GameLoaded || GameDriver.GfxDecodes <= 0) return -1;
-    const int bank = EditorState.CurrentBank;
-    if (bank < 0 || bank >= static_cast<int>(GameDriver.GfxBanksExtra.size())) return -1;
-    const int planes = GameDriver.GfxBanksExtra[bank].planes;
+    if (!GameDriver.GameLoaded) return -1;
+    const GfxDecode* layout = LayoutRecord(EditorState.CurrentBank);
+    if (!layout) return -1;
+    const int planes = layout->planes;
     if (planes < 0 || planes > kMaxPlanes) return -1;
     return planes;
 }

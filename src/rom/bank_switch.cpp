@@ -7,14 +7,10 @@
 
 namespace {
 
-// The bank's record and its bitmap, or null when the bank does not exist.
+// The bank's record when it exists and has its bitmap.
 GfxBank* LiveBank(int bank) {
-    if (bank < 0 || bank >= GameDriver.GfxDecodes) return nullptr;
-    if (static_cast<size_t>(bank) >= GameDriver.GfxBanks.size() ||
-        static_cast<size_t>(bank) >= GameDriver.GfxBanksExtra.size())
-        return nullptr;
-    GfxBank& b = GameDriver.GfxBanks[bank];
-    return b.bitmap ? &b : nullptr;
+    GfxBank* b = BankRecord(bank);
+    return b && b->bitmap ? b : nullptr;
 }
 
 }  // namespace
@@ -25,16 +21,13 @@ int TestRomBit(int64_t n) {
 
 DecodeJob BankJob(int bank) {
     DecodeJob job;
-    if (bank < 0 || bank >= GameDriver.GfxDecodes) return job;
-    if (static_cast<size_t>(bank) >= GameDriver.GfxBanks.size() ||
-        static_cast<size_t>(bank) >= GameDriver.GfxBanksExtra.size())
-        return job;
-    const GfxBank& b = GameDriver.GfxBanks[bank];
-    job.layout = &GameDriver.GfxBanksExtra[bank];
+    const GfxBank* b = BankRecord(bank);
+    if (!b) return job;
+    job.layout = LayoutRecord(bank);
     job.orientation = GameDriver.Orientation;
-    job.width = LayoutWidth(b, job.orientation);
-    job.height = LayoutHeight(b, job.orientation);
-    job.total = b.total;
+    job.width = LayoutWidth(*b, job.orientation);
+    job.height = LayoutHeight(*b, job.orientation);
+    job.total = b->total;
     return job;
 }
 
