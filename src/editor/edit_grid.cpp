@@ -98,3 +98,7 @@ int SetDrawMode(int mode) {
     ShowModePointer();
     return D_O_K;
 }
+
+int PaintMode() { return SetDrawMode(Paint); }
+int FloodFillMode() { return SetDrawMode(FloodFill); }
+int EyedropMode() { return SetDrawMode(Eyedrop); }

@@ -15,3 +15,7 @@ int GridCellOf(int i, int inner, int side);
 // Makes `mode` (Paint, FloodFill, Eyedrop) current and shows its pointer;
 // the mode in force before becomes PreviousDrawMode. Returns D_O_K.
 int SetDrawMode(int mode);
+// SetDrawMode for one mode each, as menu items and keys call them.
+int PaintMode();
+int FloodFillMode();
+int EyedropMode();

@@ -1,7 +1,6 @@
 // The menu bar of the main screen. Commands whose modules are not in the
 // program yet are listed here as NotYet and do nothing.
 #include "editor/edit_grid.h"
-#include "editor/editor_state.h"
 #include "editor/main_screen.h"
 #include "help/exit_command.h"
 
@@ -9,10 +8,6 @@ namespace {
 
 // Items whose commands come with later modules.
 int NotYet() { return D_O_K; }
-
-int PaintMode() { return SetDrawMode(Paint); }
-int FloodFillMode() { return SetDrawMode(FloodFill); }
-int EyedropMode() { return SetDrawMode(Eyedrop); }
 
 constexpr char* Text(const char* text) { return const_cast<char*>(text); }
 constexpr MENU Item(const char* text, int (*proc)()) { return MENU{Text(text), proc, nullptr, 0, nullptr}; }

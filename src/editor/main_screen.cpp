@@ -47,10 +47,6 @@ void* Label(const char* text) { return const_cast<char*>(text); }
 template <typename F>
 void* Function(F* f) { return reinterpret_cast<void*>(f); }
 
-int PaintKey() { return SetDrawMode(Paint); }
-int FloodFillKey() { return SetDrawMode(FloodFill); }
-int EyedropKey() { return SetDrawMode(Eyedrop); }
-
 DIALOG* BuildMainDialog() {
     static DIALOG dialog[kMainObjectCount + 1];
     auto button = [](int x, int y, int w, int h, const char* label, ButtonCallback callback) {
@@ -88,9 +84,9 @@ DIALOG* BuildMainDialog() {
                                    &EditorState.ViewBank, Function(BankViewClicked), nullptr};
     dialog[kMainRowForward] = button(260, 140, 15, 15, "^", Button<RowForward>);
     dialog[kMainRowBack] = button(260, 225, 15, 15, "v", Button<RowBack>);
-    dialog[kMainFirstKey + 0] = key('.', PaintKey);
-    dialog[kMainFirstKey + 1] = key('f', FloodFillKey);
-    dialog[kMainFirstKey + 2] = key(',', EyedropKey);
+    dialog[kMainFirstKey + 0] = key('.', PaintMode);
+    dialog[kMainFirstKey + 1] = key('f', FloodFillMode);
+    dialog[kMainFirstKey + 2] = key(',', EyedropMode);
     dialog[kMainFirstKey + 3] = key('<', PreviousPalette);
     dialog[kMainFirstKey + 4] = key('>', NextPalette);
     dialog[kMainFirstKey + 5] = key('[', PreviousBank);
