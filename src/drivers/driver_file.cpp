@@ -9,6 +9,7 @@
 #include <new>
 
 #include "drivers/driver_keys.h"
+#include "drivers/driver_scan.h"
 #include "rom/decode.h"
 #include "rom/rom_set.h"
 #include "widgets/prompts.h"
@@ -323,15 +324,13 @@ void ResetGame() {
 }
 
 void FreeGame() {
-    if (!GameDriver.GameLoaded) return;
-    ReleaseModel(GameDriver);
-    ResetGame();
+    if (GameDriver.GameLoaded) ResetGame();
 }
 
 bool LoadGame(const std::string& path) {
     GameDriverRecord& game = GameDriver;
-    FreeGame();
-    ReleaseModel(game);
+    // Whatever an earlier game or a failed load left goes first.
+    ResetGame();
     // DriverPath must name the file that was read: Revert and palette saving
     // open it again, and a cut path would name another file.
     if (path.size() > kMaxDriverPath) return Fail(game, "Can't load .ini driver!");
@@ -339,8 +338,7 @@ bool LoadGame(const std::string& path) {
     std::string opened = path;
     for (char& c : opened)
         if (c == '\\') c = '/';
-    // The file-name part follows the last '/', '\\' or drive colon.
-    std::string file = opened.substr(opened.find_last_of("/:") + 1);
+    const std::string file = FileNamePart(path);
     game.GameName = file.substr(0, file.find('.')).substr(0, kMaxGameName);
 
     push_config_state();
