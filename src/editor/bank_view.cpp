@@ -25,16 +25,15 @@ void DrawSheet(BITMAP* bmp, GfxBank& bank) {
     bank.perRow = (W - 4) / bank.width;
     if (bank.perRow > kMaxPerRow) bank.perRow = kMaxPerRow;
     bank.rowsShown = (H - 4) / bank.height;
-    BITMAP* cell = create_bitmap_ex(8, bank.width, bank.height);
-    if (!cell) return;
     bool selectedShown = false, hoveredShown = false;
     int sx = 0, sy = 0, hx = 0, hy = 0;
     int n = bank.firstShown;
     for (int r = 0; r < bank.rowsShown && n < bank.total; ++r) {
         for (int c = 0; c < bank.perRow; ++c, ++n) {
             const int x = 2 + c * bank.width, y = 2 + r * bank.height;
-            FetchSprite(n, cell, &bank);
-            blit(cell, bmp, 0, 0, x, y, bank.width, bank.height);
+            // Cells past the last sprite keep the background colour.
+            if (IsSprite(bank, n))
+                blit(bank.bitmap.get(), bmp, n * bank.width, 0, x, y, bank.width, bank.height);
             if (n == bank.selected) {
                 selectedShown = true;
                 sx = x;
@@ -47,7 +46,6 @@ void DrawSheet(BITMAP* bmp, GfxBank& bank) {
             }
         }
     }
-    destroy_bitmap(cell);
     if (selectedShown) rect(bmp, sx - 1, sy - 1, sx + bank.width, sy + bank.height, 12);
     if (hoveredShown)
         DrawDottedRect(bmp, hx - 1, hy - 1, hx + bank.width, hy + bank.height, 13);
