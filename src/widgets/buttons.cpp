@@ -61,17 +61,9 @@ void DrawCheck(DIALOG* d) {
 }  // namespace
 
 int ButtonProc(int msg, DIALOG* d, int c) {
-    if (msg == MSG_DRAW) {
-        DrawButton(d);
-        return D_O_K;
-    }
-    return d_button_proc(msg, d, c);
+    return kit::DrawnBy<DrawButton, d_button_proc>(msg, d, c);
 }
 
 int CheckProc(int msg, DIALOG* d, int c) {
-    if (msg == MSG_DRAW) {
-        DrawCheck(d);
-        return D_O_K;
-    }
-    return d_button_proc(msg, d, c);
+    return kit::DrawnBy<DrawCheck, d_button_proc>(msg, d, c);
 }

@@ -37,6 +37,15 @@ private:
     BITMAP* bmp_;
 };
 
+// A widget procedure that draws in the kit's look and leaves every other
+// message to Allegro's own procedure `Base`.
+template <void (*Draw)(DIALOG*), int (*Base)(int, DIALOG*, int)>
+int DrawnBy(int msg, DIALOG* d, int c) {
+    if (msg != MSG_DRAW) return Base(msg, d, c);
+    Draw(d);
+    return D_O_K;
+}
+
 inline int TextHeight() { return text_height(font); }
 
 // True when the label has a key letter that gui_textout_ex underlines (one

@@ -77,17 +77,9 @@ void DrawList(DIALOG* d) {
 }  // namespace
 
 int ListProc(int msg, DIALOG* d, int c) {
-    if (msg == MSG_DRAW) {
-        DrawList(d);
-        return D_O_K;
-    }
-    return d_list_proc(msg, d, c);
+    return kit::DrawnBy<DrawList, d_list_proc>(msg, d, c);
 }
 
 int TextListProc(int msg, DIALOG* d, int c) {
-    if (msg == MSG_DRAW) {
-        DrawList(d);
-        return D_O_K;
-    }
-    return d_text_list_proc(msg, d, c);
+    return kit::DrawnBy<DrawList, d_text_list_proc>(msg, d, c);
 }
