@@ -17,7 +17,7 @@
 
 #include "drivers/catalogue.h"
 #include "drivers/listings.h"
-#include "shell/preferences.h"
+#include "model/preferences.h"
 
 namespace fs = std::filesystem;
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "drivers/game_model.h"
+#include "model/game_model.h"
 #include "rom/decode.h"
 #include "rom/encode.h"
 

@@ -9,9 +9,9 @@
 #include "drivers/driver_keys.h"
 #include "drivers/driver_scan.h"
 #include "drivers/subdirs.h"
-#include "editor/drawing.h"
-#include "editor/pointers.h"
-#include "widgets/prompts.h"
+#include "widgets/drawing.h"
+#include "widgets/pointers.h"
+#include "model/prompts.h"
 #include "widgets/widgets.h"
 
 std::vector<CatalogueEntry> DriverCatalogue;

@@ -12,7 +12,7 @@
 #include "drivers/driver_scan.h"
 #include "rom/decode.h"
 #include "rom/rom_set.h"
-#include "widgets/prompts.h"
+#include "model/prompts.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "drivers/game_model.h"
+#include "model/game_model.h"
 
 // A number-list token holds at most this many characters.
 constexpr size_t kMaxNumberToken = 15;

@@ -1,7 +1,7 @@
 #include "drivers/subdirs.h"
 
 #include "drivers/driver_scan.h"
-#include "shell/preferences.h"
+#include "model/preferences.h"
 
 std::vector<std::string> SubdirNames;
 int SubdirCount = 0;

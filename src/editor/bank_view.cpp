@@ -1,7 +1,7 @@
 // The bank view: a sheet of the current bank's sprites, a frame round the
 // selected one and a dotted frame round the one under the mouse.
-#include "editor/drawing.h"
-#include "editor/editor_state.h"
+#include "widgets/drawing.h"
+#include "model/editor_state.h"
 #include "editor/main_screen.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The colour indicator: the right button's colour as the surround, the left
 // button's colour as the square in the middle.
-#include "editor/drawing.h"
-#include "editor/editor_state.h"
+#include "widgets/drawing.h"
+#include "model/editor_state.h"
 #include "editor/main_screen.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "editor/drawing.h"
-#include "editor/editor_state.h"
-#include "editor/pointers.h"
+#include "widgets/drawing.h"
+#include "model/editor_state.h"
+#include "widgets/pointers.h"
 
 namespace {
 

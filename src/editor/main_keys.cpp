@@ -1,8 +1,8 @@
 // The keys of the main screen that no focused object and no shortcut takes,
 // and the life cycle of the edit sprite.
-#include "editor/editor_state.h"
+#include "model/editor_state.h"
 #include "editor/main_screen.h"
-#include "widgets/prompts.h"
+#include "model/prompts.h"
 
 namespace {
 

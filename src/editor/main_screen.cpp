@@ -1,9 +1,9 @@
 #include "editor/main_screen.h"
 
-#include "editor/callback_button.h"
+#include "widgets/callback_button.h"
 #include "editor/edit_grid.h"
-#include "editor/editor_state.h"
-#include "editor/pointers.h"
+#include "model/editor_state.h"
+#include "widgets/pointers.h"
 #include "palette/palette_swatches.h"
 #include "palette/palette_view.h"
 #include "rom/decode.h"

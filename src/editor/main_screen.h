@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "drivers/game_model.h"
+#include "model/game_model.h"
 
 // The game named on the command line, loaded on the first idle message.
 constexpr size_t kMaxStartupGame = 126;

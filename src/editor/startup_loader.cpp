@@ -1,7 +1,7 @@
 // Opens the game named on the command line once the main screen is up.
-#include "drivers/open_game.h"
+#include "editor/open_game.h"
 #include "editor/main_screen.h"
-#include "editor/pointers.h"
+#include "widgets/pointers.h"
 
 int StartupLoader(int msg, DIALOG*, int) {
     if (msg != MSG_IDLE || !StartupPending) return D_O_K;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "editor/drawing.h"
-#include "editor/editor_state.h"
+#include "widgets/drawing.h"
+#include "model/editor_state.h"
 #include "editor/main_screen.h"
 #include "palette/palette_view.h"
 

@@ -2,8 +2,8 @@
 
 #include <allegro.h>
 
-#include "drivers/game_model.h"
-#include "widgets/prompts.h"
+#include "model/game_model.h"
+#include "model/prompts.h"
 
 int ExitCommand() {
     if (GameDriver.GameLoaded) {

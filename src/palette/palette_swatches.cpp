@@ -1,7 +1,7 @@
 #include "palette/palette_swatches.h"
 
-#include "editor/drawing.h"
-#include "editor/editor_state.h"
+#include "widgets/drawing.h"
+#include "model/editor_state.h"
 #include "palette/palette_view.h"
 
 namespace {

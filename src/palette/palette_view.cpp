@@ -2,7 +2,7 @@
 
 #include <allegro.h>
 
-#include "editor/editor_state.h"
+#include "model/editor_state.h"
 
 PaletteViewRecord PaletteView;
 

@@ -2,7 +2,7 @@
 // hardware palette entries from 17 up that show it.
 #pragma once
 
-#include "drivers/game_model.h"
+#include "model/game_model.h"
 
 struct PaletteViewRecord {
     PaletteColor colors[256] = {};  // indexed by screen colour index

@@ -1,7 +1,7 @@
 // The codec over the current game: only the current bank's bitmap is live,
 // and switching banks writes the old one back into the ROM image before the
 // new one is decoded from it.
-#include "drivers/game_model.h"
+#include "model/game_model.h"
 #include "rom/decode.h"
 #include "rom/encode.h"
 

@@ -7,7 +7,7 @@
 
 #include <allegro.h>
 
-#include "drivers/game_model.h"
+#include "model/game_model.h"
 
 // What one decode needs: the layout, its sprite size in ROM order (w x h),
 // the sprite count and the game's orientation. The bitmap receives sprite n

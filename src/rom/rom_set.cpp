@@ -6,9 +6,9 @@
 #include <new>
 #include <vector>
 
-#include "drivers/game_model.h"
-#include "shell/preferences.h"
-#include "widgets/prompts.h"
+#include "model/game_model.h"
+#include "model/preferences.h"
+#include "model/prompts.h"
 
 namespace {
 

@@ -9,13 +9,14 @@
 
 #include "drivers/driver_file.h"
 #include "drivers/listings.h"
-#include "editor/editor_state.h"
+#include "model/editor_state.h"
 #include "editor/main_screen.h"
-#include "editor/pointers.h"
+#include "widgets/pointers.h"
 #include "new_font.h"
 #include "palette/palette_view.h"
-#include "shell/preferences.h"
+#include "model/preferences.h"
 #include "shell/texts.h"
+#include "widgets/allegro_prompts.h"
 #include "widgets/widgets.h"
 
 namespace {
@@ -149,6 +150,7 @@ int RunDuzuva(int argc, char** argv) {
         printf("Unable to select graphics mode\n");
     } else {
         InstallWidgetKit();
+        SetPromptResponder(&ScreenPrompts());
         StartupPending = true;
         show_mouse(nullptr);
         ShowModePointer();
@@ -157,6 +159,7 @@ int RunDuzuva(int argc, char** argv) {
         gui_mg_color = 8;
         gui_bg_color = 3;
         do_dialog(MainDialog(), -1);
+        SetPromptResponder(nullptr);
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
     }
 

@@ -2,7 +2,7 @@
 // the key shortcut and the D_EXIT handling; the kit only draws.
 #include <algorithm>
 
-#include "editor/drawing.h"
+#include "widgets/drawing.h"
 #include "widgets/kit_canvas.h"
 
 namespace {

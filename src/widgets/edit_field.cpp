@@ -4,7 +4,7 @@
 // draws, and maps clicks to the cursor position it draws.
 #include <algorithm>
 
-#include "editor/drawing.h"
+#include "widgets/drawing.h"
 #include "widgets/kit_canvas.h"
 
 namespace {

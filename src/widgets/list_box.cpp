@@ -6,7 +6,7 @@
 // pixels inside the box, the scroll bar in the 12 pixels at the right.
 #include <algorithm>
 
-#include "editor/drawing.h"
+#include "widgets/drawing.h"
 #include "widgets/kit_canvas.h"
 
 namespace {

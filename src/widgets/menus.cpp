@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "editor/drawing.h"
+#include "widgets/drawing.h"
 #include "widgets/kit_canvas.h"
 
 namespace {

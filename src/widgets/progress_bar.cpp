@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "editor/drawing.h"
+#include "widgets/drawing.h"
 #include "widgets/kit_canvas.h"
 
 void DrawProgressBar(BITMAP* bmp, int x, int y, int w, int h, int done, int total) {

@@ -1,5 +1,5 @@
 // The dialog frame: a raised grey panel with a dark outline.
-#include "editor/drawing.h"
+#include "widgets/drawing.h"
 #include "widgets/kit_canvas.h"
 
 int ShadowBoxProc(int msg, DIALOG* d, int) {

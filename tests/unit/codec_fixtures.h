@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "drivers/game_model.h"
+#include "model/game_model.h"
 #include "rom/decode.h"
 
 namespace codec_test {

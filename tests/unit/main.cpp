@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "drivers/driver_file.h"
-#include "editor/editor_state.h"
+#include "model/editor_state.h"
 #include "test_support.h"
 
 int main(int argc, char** argv) {

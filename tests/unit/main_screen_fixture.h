@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "drivers/game_model.h"
-#include "editor/editor_state.h"
+#include "model/game_model.h"
+#include "model/editor_state.h"
 #include "editor/main_screen.h"
 #include "palette/palette_view.h"
 #include "rom/encode.h"

@@ -1,8 +1,8 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include "editor/drawing.h"
-#include "editor/editor_state.h"
+#include "widgets/drawing.h"
+#include "model/editor_state.h"
 #include "editor/main_screen.h"
 #include "main_screen_fixture.h"
 #include "test_support.h"

@@ -10,9 +10,9 @@
 
 #include "drivers/catalogue.h"
 #include "drivers/subdirs.h"
-#include "editor/drawing.h"
-#include "editor/pointers.h"
-#include "shell/preferences.h"
+#include "widgets/drawing.h"
+#include "widgets/pointers.h"
+#include "model/preferences.h"
 #include "test_support.h"
 #include "widgets/widgets.h"
 

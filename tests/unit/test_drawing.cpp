@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/drawing.h"
+#include "widgets/drawing.h"
 #include "test_support.h"
 
 namespace {

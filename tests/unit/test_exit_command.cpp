@@ -3,7 +3,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include "drivers/game_model.h"
+#include "model/game_model.h"
 #include "help/exit_command.h"
 #include "test_support.h"
 

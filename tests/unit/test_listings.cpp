@@ -8,7 +8,7 @@
 
 #include "drivers/listings.h"
 #include "drivers/subdirs.h"
-#include "shell/preferences.h"
+#include "model/preferences.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "drivers/open_game.h"
-#include "editor/callback_button.h"
-#include "editor/drawing.h"
+#include "editor/open_game.h"
+#include "widgets/callback_button.h"
+#include "widgets/drawing.h"
 #include "editor/edit_grid.h"
-#include "editor/editor_state.h"
+#include "model/editor_state.h"
 #include "editor/main_screen.h"
-#include "editor/pointers.h"
+#include "widgets/pointers.h"
 #include "help/exit_command.h"
 #include "main_screen_fixture.h"
 #include "palette/palette_swatches.h"
 #include "palette/palette_view.h"
-#include "shell/preferences.h"
+#include "model/preferences.h"
 #include "test_support.h"
 #include "widgets/widgets.h"
 

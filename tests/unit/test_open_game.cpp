@@ -5,11 +5,11 @@
 #include <string>
 
 #include "drivers/driver_file.h"
-#include "drivers/open_game.h"
+#include "editor/open_game.h"
 #include "drivers/subdirs.h"
-#include "editor/editor_state.h"
+#include "model/editor_state.h"
 #include "palette/palette_view.h"
-#include "shell/preferences.h"
+#include "model/preferences.h"
 #include "test_support.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include "editor/drawing.h"
-#include "editor/editor_state.h"
+#include "widgets/drawing.h"
+#include "model/editor_state.h"
 #include "main_screen_fixture.h"
 #include "palette/palette_swatches.h"
 #include "palette/palette_view.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/editor_state.h"
-#include "editor/pointers.h"
+#include "model/editor_state.h"
+#include "widgets/pointers.h"
 #include "test_support.h"
 
 namespace {

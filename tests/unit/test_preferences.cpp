@@ -5,7 +5,7 @@
 #include <string>
 
 #include "new_font.h"
-#include "shell/preferences.h"
+#include "model/preferences.h"
 #include "test_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "drivers/driver_file.h"
 #include "rom/rom_set.h"
-#include "shell/preferences.h"
+#include "model/preferences.h"
 #include "test_support.h"
 
 namespace {

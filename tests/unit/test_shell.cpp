@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "editor/main_screen.h"
-#include "shell/preferences.h"
+#include "model/preferences.h"
 #include "shell/shell.h"
 #include "shell/texts.h"
 #include "test_support.h"

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "editor/drawing.h"
-#include "editor/editor_state.h"
+#include "widgets/drawing.h"
+#include "model/editor_state.h"
 #include "editor/main_screen.h"
 #include "main_screen_fixture.h"
 #include "palette/palette_view.h"

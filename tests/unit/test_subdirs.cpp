@@ -10,7 +10,7 @@
 
 #include "drivers/driver_scan.h"
 #include "drivers/subdirs.h"
-#include "shell/preferences.h"
+#include "model/preferences.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "widgets/prompts.h"
+#include "model/prompts.h"
 
 namespace test {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/callback_button.h"
+#include "widgets/callback_button.h"
 #include "widgets/widgets.h"
 #include "test_support.h"
 

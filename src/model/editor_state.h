@@ -2,7 +2,7 @@
 // operations, the palettes and the import and export commands.
 #pragma once
 
-#include "drivers/game_model.h"
+#include "model/game_model.h"
 
 enum DrawModeKind { Paint = 0, FloodFill = 1, Eyedrop = 2 };
 

@@ -1,12 +1,12 @@
-#include "drivers/open_game.h"
+#include "editor/open_game.h"
 
 #include "drivers/driver_file.h"
 #include "drivers/driver_scan.h"
 #include "drivers/subdirs.h"
-#include "editor/editor_state.h"
+#include "model/editor_state.h"
 #include "editor/main_screen.h"
 #include "palette/palette_view.h"
-#include "shell/preferences.h"
+#include "model/preferences.h"
 
 namespace {
 

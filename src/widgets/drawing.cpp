@@ -1,4 +1,4 @@
-#include "editor/drawing.h"
+#include "widgets/drawing.h"
 
 #include <utility>
 

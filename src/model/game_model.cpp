@@ -1,4 +1,4 @@
-#include "drivers/game_model.h"
+#include "model/game_model.h"
 
 GameDriverRecord GameDriver;
 

@@ -1,8 +1,8 @@
-#include "editor/pointers.h"
+#include "widgets/pointers.h"
 
 #include <array>
 
-#include "editor/editor_state.h"
+#include "model/editor_state.h"
 
 namespace {
 

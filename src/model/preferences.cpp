@@ -1,4 +1,4 @@
-#include "shell/preferences.h"
+#include "model/preferences.h"
 
 #include <termios.h>
 #include <unistd.h>

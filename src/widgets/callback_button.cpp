@@ -1,4 +1,4 @@
-#include "editor/callback_button.h"
+#include "widgets/callback_button.h"
 
 #include "widgets/widgets.h"
 
