@@ -1,5 +1,6 @@
 // The keys of the main screen that no focused object and no shortcut takes,
 // and the life cycle of the edit sprite.
+#include "editor/commands.h"
 #include "model/editor_state.h"
 #include "editor/main_screen.h"
 #include "model/prompts.h"
@@ -19,12 +20,9 @@ int TextEditorNotice() {
     return D_O_K;
 }
 
-// Bound now; their commands come with the PCX, Life and snapshot modules.
-int SaveBankPcxKey() { return D_O_K; }
-int LoadFromPcxKey() { return D_O_K; }
+// Bound now; their commands come with the Life module.
 void ResetLifeCounterKey() {}
 void LifeStepKey(DIALOG*) {}
-void SnapshotKey() {}
 
 struct KeyAction {
     int code;
@@ -33,7 +31,7 @@ struct KeyAction {
 
 const KeyAction kKeys[] = {
     {KEY_F5 << 8, MapEditorNotice},  {KEY_F6 << 8, TextEditorNotice},
-    {KEY_F9 << 8, SaveBankPcxKey},   {KEY_F10 << 8, LoadFromPcxKey},
+    {KEY_F9 << 8, SaveBankPcxCommand}, {KEY_F10 << 8, LoadFromPcxCommand},
     {KEY_PGUP << 8, RowForward},     {KEY_PGDN << 8, RowBack},
     {KEY_HOME << 8, FirstRow},
 };
@@ -54,7 +52,7 @@ int MainKeys(int msg, DIALOG* d, int c) {
                 if (c == key.code) return key.action();
             if (c == KEY_F11 << 8) ResetLifeCounterKey();
             if (c == KEY_F12 << 8) LifeStepKey(static_cast<DIALOG*>(d->dp));
-            if (c >> 8 == KEY_P) SnapshotKey();
+            if (c >> 8 == KEY_P) SnapshotCommand();
             break;
         default:
             break;

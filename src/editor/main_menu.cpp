@@ -1,5 +1,6 @@
-// The menu bar of the main screen. Commands whose modules are not in the
-// program yet are listed here as NotYet and do nothing.
+// The menu bar of the main screen. The sprite operations not in the program
+// yet are listed here as NotYet and do nothing.
+#include "editor/commands.h"
 #include "editor/edit_grid.h"
 #include "editor/main_screen.h"
 #include "help/exit_command.h"
@@ -16,31 +17,31 @@ constexpr MENU Child(const char* text, MENU* child) { return MENU{Text(text), nu
 constexpr MENU End() { return MENU{nullptr, nullptr, nullptr, 0, nullptr}; }
 
 MENU g_fileMenu[] = {
-    Item("&Change Game", NotYet),
+    Item("&Change Game", ChangeGameCommand),
     Separator(),
-    Item("&Save Graphics", NotYet),
-    Item("&Revert ", NotYet),
+    Item("&Save Graphics", SaveGraphicsCommand),
+    Item("&Revert ", RevertCommand),
     Separator(),
-    Item("&Generate Patch", NotYet),
-    Item("&Apply Patch", NotYet),
+    Item("&Generate Patch", GeneratePatchCommand),
+    Item("&Apply Patch", ApplyPatchCommand),
     Separator(),
-    Item("Sav&e C Source", NotYet),
+    Item("Sav&e C Source", SaveCSourceCommand),
     Separator(),
     Item("E&xit", ExitCommand),
     End(),
 };
 
 MENU g_editMenu[] = {
-    Item("&Copy sprite", NotYet),
-    Item("&Paste sprite", NotYet),
+    Item("&Copy sprite", CopySpriteCommand),
+    Item("&Paste sprite", PasteSpriteCommand),
     Separator(),
-    Item("&Save Bank PCX", NotYet),
-    Item("&Load From PCX", NotYet),
+    Item("&Save Bank PCX", SaveBankPcxCommand),
+    Item("&Load From PCX", LoadFromPcxCommand),
     Separator(),
-    Item("&Add Palette", NotYet),
-    Item("&Edit Palette", NotYet),
+    Item("&Add Palette", AddPaletteCommand),
+    Item("&Edit Palette", EditPaletteCommand),
     Separator(),
-    Item("Pre&ferences", NotYet),
+    Item("Pre&ferences", PreferencesCommand),
     End(),
 };
 
@@ -69,9 +70,9 @@ MENU g_spriteMenu[] = {
 };
 
 MENU g_helpMenu[] = {
-    Item("&Readme", NotYet),
-    Item("&What's New", NotYet),
-    Item("&About...", NotYet),
+    Item("&Readme", ReadmeCommand),
+    Item("&What's New", WhatsNewCommand),
+    Item("&About...", AboutCommand),
     End(),
 };
 
