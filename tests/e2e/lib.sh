@@ -68,9 +68,14 @@ demo_fixture() {
 }
 
 # Starts the program with the given arguments in the current directory and
-# waits for its window.
+# waits for its window. Every run chooses its interface scale explicitly:
+# 1 unless the test asks for another with "start_app --scale N [args...]"
+# (or sets E2E_SCALE); the scale reaches the program through DUZUVA_SCALE,
+# which overrides the preferences file's "Scale" for that run only.
 start_app() {
-  "$DUZUVA_BIN" "$@" </dev/null >"$WORK/app.out" 2>&1 &
+  APP_SCALE=${E2E_SCALE:-1}
+  if [ "${1:-}" = "--scale" ]; then APP_SCALE=$2; shift 2; fi
+  DUZUVA_SCALE=$APP_SCALE "$DUZUVA_BIN" "$@" </dev/null >"$WORK/app.out" 2>&1 &
   APP_PID=$!
   local i
   for ((i = 0; i < 100; i++)); do
