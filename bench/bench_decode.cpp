@@ -91,7 +91,7 @@ void Count(benchmark::State& state, const Case& c) {
 void DecodeReference(benchmark::State& state, Case& (*get)()) {
     Case& c = get();
     for (auto _ : state) {
-        DecodeBankReference(c.job, c.rom, c.bitmap.get());
+        if (!DecodeBankReference(c.job, c.rom, c.bitmap.get())) state.SkipWithError("refused");
         benchmark::ClobberMemory();
     }
     Count(state, c);
@@ -100,7 +100,7 @@ void DecodeReference(benchmark::State& state, Case& (*get)()) {
 void DecodeFast(benchmark::State& state, Case& (*get)()) {
     Case& c = get();
     for (auto _ : state) {
-        DecodeBankFast(c.job, c.rom, c.bitmap.get());
+        if (!DecodeBankFast(c.job, c.rom, c.bitmap.get())) state.SkipWithError("refused");
         benchmark::ClobberMemory();
     }
     Count(state, c);
@@ -108,9 +108,9 @@ void DecodeFast(benchmark::State& state, Case& (*get)()) {
 
 void EncodeReference(benchmark::State& state, Case& (*get)()) {
     Case& c = get();
-    DecodeBankFast(c.job, c.rom, c.bitmap.get());
+    if (!DecodeBankFast(c.job, c.rom, c.bitmap.get())) state.SkipWithError("refused");
     for (auto _ : state) {
-        EncodeBankReference(c.job, c.bitmap.get(), c.rom);
+        if (!EncodeBankReference(c.job, c.bitmap.get(), c.rom)) state.SkipWithError("refused");
         benchmark::ClobberMemory();
     }
     Count(state, c);
@@ -118,9 +118,9 @@ void EncodeReference(benchmark::State& state, Case& (*get)()) {
 
 void EncodeFast(benchmark::State& state, Case& (*get)()) {
     Case& c = get();
-    DecodeBankFast(c.job, c.rom, c.bitmap.get());
+    if (!DecodeBankFast(c.job, c.rom, c.bitmap.get())) state.SkipWithError("refused");
     for (auto _ : state) {
-        EncodeBankFast(c.job, c.bitmap.get(), c.rom);
+        if (!EncodeBankFast(c.job, c.bitmap.get(), c.rom)) state.SkipWithError("refused");
         benchmark::ClobberMemory();
     }
     Count(state, c);

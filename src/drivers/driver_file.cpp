@@ -356,7 +356,10 @@ bool LoadGame(const std::string& path) {
         ReleaseModel(game);
         return false;
     }
-    SwitchBank(-1, 0);
+    if (!SwitchBank(-1, 0)) {
+        ReleaseModel(game);
+        return false;
+    }
     game.GameLoaded = true;
     return true;
 }

@@ -3,6 +3,7 @@
 #include "widgets/drawing.h"
 #include "model/editor_state.h"
 #include "editor/main_screen.h"
+#include "model/interface_colors.h"
 
 namespace {
 
@@ -46,18 +47,18 @@ void DrawSheet(BITMAP* bmp, GfxBank& bank) {
             }
         }
     }
-    if (selectedShown) rect(bmp, sx - 1, sy - 1, sx + bank.width, sy + bank.height, 12);
+    if (selectedShown) rect(bmp, sx - 1, sy - 1, sx + bank.width, sy + bank.height, kSelectedFrame);
     if (hoveredShown)
-        DrawDottedRect(bmp, hx - 1, hy - 1, hx + bank.width, hy + bank.height, 13);
+        DrawDottedRect(bmp, hx - 1, hy - 1, hx + bank.width, hy + bank.height, kHoveredFrame);
 }
 
 void DrawBankView(DIALOG* d) {
     BITMAP* bmp = create_bitmap_ex(8, d->w, d->h);
     if (!bmp) return;
-    clear_to_color(bmp, 3);
+    clear_to_color(bmp, kKitFace);
     GfxBank* bank = BankOf(d);
     if (!bank || !bank->bitmap)
-        textout_centre_ex(bmp, font, "GFX Bank Not Loaded", d->w / 2, d->h / 2, 1, -1);
+        textout_centre_ex(bmp, font, "GFX Bank Not Loaded", d->w / 2, d->h / 2, kKitText, -1);
     else if (Drawable(*bank))
         DrawSheet(bmp, *bank);
     DrawWidgetFrame(bmp, d->w, d->h, Highlighted(d), Highlighted(d));

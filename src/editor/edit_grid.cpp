@@ -5,6 +5,7 @@
 #include "widgets/drawing.h"
 #include "model/editor_state.h"
 #include "widgets/pointers.h"
+#include "model/interface_colors.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ void SetHighlight(DIALOG*, bool on) { g_highlight = on; }
 void DrawPreview(BITMAP* sprite, int x, int y) {
     BITMAP* preview = create_bitmap_ex(8, sprite->w + 2, sprite->h + 2);
     if (!preview) return;
-    clear_to_color(preview, 2);
+    clear_to_color(preview, kKitDark);
     blit(sprite, preview, 0, 0, 1, 1, sprite->w, sprite->h);
     DrawBevelBox(preview, 0, 0, preview->w, preview->h, false);
     blit(preview, gui_get_screen(), 0, 0, x, y, preview->w, preview->h);
@@ -28,10 +29,10 @@ void DrawGrid(DIALOG* d) {
     const int W = d->w, H = d->h;
     BITMAP* bmp = create_bitmap_ex(8, W, H);
     if (!bmp) return;
-    clear_to_color(bmp, 3);
+    clear_to_color(bmp, kKitFace);
     BITMAP* sprite = EditorState.EditSprite.get();
     if (!sprite) {
-        textout_centre_ex(bmp, font, "No Gfx!", W / 2, H / 2, 1, -1);
+        textout_centre_ex(bmp, font, "No Gfx!", W / 2, H / 2, kKitText, -1);
     } else if (W > 4 && H > 4 && sprite->w > 0 && sprite->h > 0) {
         const int iw = W - 4, ih = H - 4;
         std::vector<int> cols(iw), rows(ih);
@@ -44,9 +45,9 @@ void DrawGrid(DIALOG* d) {
         }
         // One line over the first pixel column and row of every block.
         for (int i = 0; i < iw; ++i)
-            if (i == 0 || cols[i] != cols[i - 1]) line(bmp, i + 2, 2, i + 2, H - 3, 1);
+            if (i == 0 || cols[i] != cols[i - 1]) line(bmp, i + 2, 2, i + 2, H - 3, kKitText);
         for (int j = 0; j < ih; ++j)
-            if (j == 0 || rows[j] != rows[j - 1]) line(bmp, 2, j + 2, W - 3, j + 2, 1);
+            if (j == 0 || rows[j] != rows[j - 1]) line(bmp, 2, j + 2, W - 3, j + 2, kKitText);
         if (d->d1 >= 0 && d->d2 >= 0) DrawPreview(sprite, d->d1, d->d2);
     }
     DrawWidgetFrame(bmp, W, H, Highlighted(d), Highlighted(d));

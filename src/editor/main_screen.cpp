@@ -7,6 +7,7 @@
 #include "palette/palette_swatches.h"
 #include "palette/palette_view.h"
 #include "rom/decode.h"
+#include "model/interface_colors.h"
 
 char StartupGame[kMaxStartupGame + 2] = "";
 bool StartupPending = true;
@@ -28,14 +29,18 @@ int PlanesOf(int bank) {
     return layout ? layout->planes : -1;
 }
 
-// Shared by the two bank buttons; `step` is +1 or -1.
+// Shared by the two bank buttons; `step` is +1 or -1. A bank that cannot be
+// stored (the user has been told) stays current with its edits.
 int StepBank(int step) {
     const int old = EditorState.CurrentBank;
-    SelectBank(old + step);
-    if (EditorState.CurrentBank == old) return D_O_K;
+    const int next = old + step;
+    if (!BankRecord(next)) return D_O_K;
     ShowBusyPointer();
-    SwitchBank(old, EditorState.CurrentBank);
-    if (PlanesOf(old) != PlanesOf(EditorState.CurrentBank)) PaletteForBank();
+    const bool switched = SwitchBank(old, next);
+    if (switched) {
+        SelectBank(next);
+        if (PlanesOf(old) != PlanesOf(next)) PaletteForBank();
+    }
     ShowModePointer();
     return D_REDRAW;
 }
@@ -137,7 +142,7 @@ int PreviousBank() {
 void FetchSprite(int index, BITMAP* dest, GfxBank* bank) {
     if (!dest || !bank || !bank->bitmap) return;
     if (!IsSprite(*bank, index)) {
-        clear_to_color(dest, 3);
+        clear_to_color(dest, kKitFace);
         return;
     }
     blit(bank->bitmap.get(), dest, index * bank->width, 0, 0, 0, bank->width, bank->height);
@@ -146,6 +151,7 @@ void FetchSprite(int index, BITMAP* dest, GfxBank* bank) {
 void StoreSprite(int index, BITMAP* src, GfxBank* bank) {
     if (!src || !bank || !bank->bitmap || !IsSprite(*bank, index)) return;
     blit(src, bank->bitmap.get(), 0, 0, index * bank->width, 0, bank->width, bank->height);
+    MarkBankChanged(*bank);
 }
 
 int EditCommand() {

@@ -7,11 +7,12 @@
 #include "model/editor_state.h"
 #include "editor/main_screen.h"
 #include "palette/palette_view.h"
+#include "model/interface_colors.h"
 
 namespace {
 
-constexpr int kTextColor = 1;
-constexpr int kTextBack = 3;
+constexpr int kTextColor = kKitText;
+constexpr int kTextBack = kKitFace;
 
 bool HaveBanks() {
     return GameDriver.GameLoaded && !GameDriver.GfxBanks.empty() && GameDriver.GfxDecodes > 0;

@@ -27,6 +27,10 @@ const GfxDecode* LayoutRecord(int index) {
     return HasBank(index) ? &GameDriver.GfxBanksExtra[static_cast<size_t>(index)] : nullptr;
 }
 
+void MarkBankChanged(int bank) {
+    if (GfxBank* b = BankRecord(bank)) MarkBankChanged(*b);
+}
+
 bool OrientationSwapsAxes(int orientation) {
     return orientation == 5 || orientation == 6;
 }

@@ -58,6 +58,9 @@ struct GfxBank {
     int32_t selected = -1;
     int32_t hovered = 0;
     int32_t flags = 0;
+    // Something was stored into the bitmap since it was last decoded or
+    // encoded, so it differs from the ROM image. Set through MarkBankChanged.
+    bool storedInto = false;
 };
 
 // One graphics ROM file and its place in the ROM image.
@@ -98,6 +101,11 @@ extern const PaletteColor DefaultPalette[16];
 // has no such bank.
 GfxBank* BankRecord(int index);
 const GfxDecode* LayoutRecord(int index);
+
+// Every change to a bank's bitmap (a stored sprite, an imported picture)
+// marks the bank, so that leaving it writes the change into the ROM image.
+inline void MarkBankChanged(GfxBank& bank) { bank.storedInto = true; }
+void MarkBankChanged(int bank);
 
 // The layout size of a bank: the sprite size before the orientation turns it.
 // Quarter turns (orientation 5 and 6) exchange width and height.

@@ -3,6 +3,7 @@
 #include "widgets/drawing.h"
 #include "model/editor_state.h"
 #include "palette/palette_view.h"
+#include "model/interface_colors.h"
 
 namespace {
 
@@ -28,10 +29,10 @@ void DrawSwatches(DIALOG* d) {
     if (!bmp) return;
     const PaletteViewRecord* view = ViewOf(d);
     if (!view) {
-        clear_to_color(bmp, 2);
+        clear_to_color(bmp, kKitDark);
     } else {
         if (view == &PaletteView) UploadPaletteView();
-        clear_to_color(bmp, 3);
+        clear_to_color(bmp, kKitFace);
         int xs[5], ys[5];
         CellEdges(W, xs);
         CellEdges(H, ys);

@@ -2,6 +2,7 @@
 // and switching banks writes the old one back into the ROM image before the
 // new one is decoded from it.
 #include "model/game_model.h"
+#include "model/prompts.h"
 #include "rom/decode.h"
 #include "rom/encode.h"
 
@@ -14,6 +15,19 @@ GfxBank* LiveBank(int bank) {
 }
 
 }  // namespace
+
+const char* CodecResult::Reason() const {
+    switch (failure) {
+        case CodecFailure::None: return "";
+        case CodecFailure::NoLayout: return "no such layout";
+        case CodecFailure::SpriteSize: return "sprite size out of range";
+        case CodecFailure::Planes: return "plane count out of range";
+        case CodecFailure::NoBitmap: return "no bank bitmap";
+        case CodecFailure::BitmapShape: return "bank bitmap too small";
+        case CodecFailure::OutOfMemory: return "out of memory";
+    }
+    return "unknown failure";
+}
 
 int TestRomBit(int64_t n) {
     return TestRomBit(std::span<const uint8_t>(GameDriver.GfxRomData), n);
@@ -31,19 +45,37 @@ DecodeJob BankJob(int bank) {
     return job;
 }
 
-void DecodeBank(int bank) {
+CodecResult DecodeBank(int bank) {
+    if (!BankRecord(bank)) return {CodecFailure::NoLayout};
     GfxBank* b = LiveBank(bank);
-    if (!b) return;
-    DecodeBankFast(BankJob(bank), GameDriver.GfxRomData, b->bitmap.get());
+    if (!b) return {CodecFailure::NoBitmap};
+    CodecResult result = DecodeBankFast(BankJob(bank), GameDriver.GfxRomData, b->bitmap.get());
+    if (result) b->storedInto = false;
+    return result;
 }
 
-void EncodeBank(int bank) {
+CodecResult EncodeBank(int bank) {
+    if (!BankRecord(bank)) return {CodecFailure::NoLayout};
     GfxBank* b = LiveBank(bank);
-    if (!b) return;
-    EncodeBankFast(BankJob(bank), b->bitmap.get(), GameDriver.GfxRomData);
+    if (!b) return {CodecFailure::NoBitmap};
+    CodecResult result = EncodeBankFast(BankJob(bank), b->bitmap.get(), GameDriver.GfxRomData);
+    if (result) b->storedInto = false;
+    return result;
 }
 
-void SwitchBank(int storeBank, int showBank) {
-    if (storeBank != -1) EncodeBank(storeBank);
-    DecodeBank(showBank);
+bool SwitchBank(int storeBank, int showBank) {
+    if (storeBank != -1) {
+        GfxBank* stored = BankRecord(storeBank);
+        if (stored && stored->storedInto) {
+            if (CodecResult r = EncodeBank(storeBank); !r) {
+                ShowError("Bank %d not stored: %s", storeBank + 1, r.Reason());
+                return false;
+            }
+        }
+    }
+    if (CodecResult r = DecodeBank(showBank); !r) {
+        ShowError("Bank %d not shown: %s", showBank + 1, r.Reason());
+        return false;
+    }
+    return true;
 }

@@ -25,29 +25,30 @@ struct Geometry {
     int64_t step = 0;      // charincrement
 };
 
-// False when there is nothing that can be done: no layout, a sprite size
-// outside 1..64, planes outside 1..8, or no 8-bit bitmap tall enough.
-// Sprites that do not fit wholly inside the bitmap's width are left out.
-inline bool Prepare(const DecodeJob& job, const BITMAP* bmp, Geometry& g) {
-    if (!job.layout || !bmp) return false;
-    if (job.width < 1 || job.width > kMaxSpriteSide) return false;
-    if (job.height < 1 || job.height > kMaxSpriteSide) return false;
+// What makes a job impossible: no layout, a sprite size outside 1..64,
+// planes outside 1..8, or no 8-bit bitmap tall enough. Sprites that do not
+// fit wholly inside the bitmap's width are left out.
+inline CodecResult Prepare(const DecodeJob& job, const BITMAP* bmp, Geometry& g) {
+    if (!job.layout) return {CodecFailure::NoLayout};
+    if (!bmp) return {CodecFailure::NoBitmap};
+    if (job.width < 1 || job.width > kMaxSpriteSide) return {CodecFailure::SpriteSize};
+    if (job.height < 1 || job.height > kMaxSpriteSide) return {CodecFailure::SpriteSize};
     const int planes = job.layout->planes;
-    if (planes < 1 || planes > kMaxPlaneOffsets) return false;
-    if (bitmap_color_depth(const_cast<BITMAP*>(bmp)) != 8) return false;
+    if (planes < 1 || planes > kMaxPlaneOffsets) return {CodecFailure::Planes};
+    if (bitmap_color_depth(const_cast<BITMAP*>(bmp)) != 8) return {CodecFailure::BitmapShape};
     g.w = job.width;
     g.h = job.height;
     const bool swap = OrientationSwapsAxes(job.orientation);
     g.sw = swap ? job.height : job.width;
     g.sh = swap ? job.width : job.height;
-    if (bmp->h < g.sh) return false;
+    if (bmp->h < g.sh) return {CodecFailure::BitmapShape};
     g.planes = planes;
     g.orientation = job.orientation;
     const int64_t fit = bmp->w / g.sw;
     g.count = job.total < 0 ? 0 : static_cast<int>(job.total < fit ? job.total : fit);
     g.firstBit = static_cast<int64_t>(job.layout->start) * 8;
     g.step = job.layout->charincrement;
-    return true;
+    return {};
 }
 
 // Where ROM-order pixel (x, y) of a w x h sprite is shown.

@@ -20,11 +20,31 @@ struct DecodeJob {
     int orientation = 0;
 };
 
+// Why a decode or an encode was not done.
+enum class CodecFailure {
+    None,
+    NoLayout,     // no layout record
+    SpriteSize,   // width or height outside 1..64
+    Planes,       // planes outside 1..8
+    NoBitmap,     // the bank has no bitmap
+    BitmapShape,  // not an 8-bit bitmap, or lower than a sprite
+    OutOfMemory,  // a scratch bitmap or the codec's tables could not be made
+};
+
+// The outcome of a decode or an encode. Nothing is written when it failed.
+struct [[nodiscard]] CodecResult {
+    CodecFailure failure = CodecFailure::None;
+    bool ok() const { return failure == CodecFailure::None; }
+    explicit operator bool() const { return ok(); }
+    // A short text for the user, "" when it worked.
+    const char* Reason() const;
+};
+
 // The literal form: one bit test per pixel and plane, putpixel into a scratch
 // bitmap. Kept as the reference that the fast form must match.
-void DecodeBankReference(const DecodeJob& job, std::span<const uint8_t> rom, BITMAP* dest);
+CodecResult DecodeBankReference(const DecodeJob& job, std::span<const uint8_t> rom, BITMAP* dest);
 // The form the program uses.
-void DecodeBankFast(const DecodeJob& job, std::span<const uint8_t> rom, BITMAP* dest);
+CodecResult DecodeBankFast(const DecodeJob& job, std::span<const uint8_t> rom, BITMAP* dest);
 
 // Bit n of `rom`, most significant bit first; bits outside it read as clear.
 int TestRomBit(std::span<const uint8_t> rom, int64_t n);
@@ -33,6 +53,12 @@ int TestRomBit(int64_t n);  // of GameDriver.GfxRomData
 // The job of bank `bank` of the current game.
 DecodeJob BankJob(int bank);
 
-void DecodeBank(int bank);
+// Decodes bank `bank` of the current game into its bitmap; the bank then
+// counts as unchanged.
+CodecResult DecodeBank(int bank);
 // Encodes storeBank (unless -1) into the ROM image, then decodes showBank.
-void SwitchBank(int storeBank, int showBank);
+// A bank nobody stored into since it was decoded is not encoded again: its
+// bitmap holds exactly what the ROM image says. False, after an error box,
+// when the store or the decode could not be done; a bank that could not be
+// stored keeps its bitmap and its edits.
+[[nodiscard]] bool SwitchBank(int storeBank, int showBank);

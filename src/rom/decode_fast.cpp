@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
 #include <numeric>
 #include <unordered_map>
 #include <unordered_set>
@@ -360,13 +361,8 @@ bool EvenlySpaced(const BITMAP* bmp, int rows, intptr_t& pitch) {
     return true;
 }
 
-}  // namespace
-
-void DecodeBankFast(const DecodeJob& job, std::span<const uint8_t> rom, BITMAP* dest,
-                    const FastDecodeOptions& options) {
-    codec::Geometry g;
-    if (!codec::Prepare(job, dest, g) || g.count == 0) return;
-
+void DecodeSprites(const DecodeJob& job, const codec::Geometry& g, std::span<const uint8_t> rom,
+                   BITMAP* dest, const FastDecodeOptions& options) {
     TablePool pool(options.maxTables);
     PhasePlan plans[8];
     // The phases repeat with a period of at most 8 sprites; plan them all
@@ -417,6 +413,21 @@ void DecodeBankFast(const DecodeJob& job, std::span<const uint8_t> rom, BITMAP* 
     }
 }
 
-void DecodeBankFast(const DecodeJob& job, std::span<const uint8_t> rom, BITMAP* dest) {
-    DecodeBankFast(job, rom, dest, FastDecodeOptions{});
+}  // namespace
+
+CodecResult DecodeBankFast(const DecodeJob& job, std::span<const uint8_t> rom, BITMAP* dest,
+                           const FastDecodeOptions& options) {
+    codec::Geometry g;
+    if (CodecResult prepared = codec::Prepare(job, dest, g); !prepared) return prepared;
+    if (g.count == 0) return {};
+    try {
+        DecodeSprites(job, g, rom, dest, options);
+    } catch (const std::bad_alloc&) {
+        return {CodecFailure::OutOfMemory};
+    }
+    return {};
+}
+
+CodecResult DecodeBankFast(const DecodeJob& job, std::span<const uint8_t> rom, BITMAP* dest) {
+    return DecodeBankFast(job, rom, dest, FastDecodeOptions{});
 }

@@ -14,5 +14,5 @@ struct FastDecodeOptions {
     bool forceStaging = false;
 };
 
-void DecodeBankFast(const DecodeJob& job, std::span<const uint8_t> rom, BITMAP* dest,
-                    const FastDecodeOptions& options);
+CodecResult DecodeBankFast(const DecodeJob& job, std::span<const uint8_t> rom, BITMAP* dest,
+                           const FastDecodeOptions& options);

@@ -12,11 +12,11 @@ int TestRomBit(std::span<const uint8_t> rom, int64_t n) {
     return (rom[byte] & mask) == mask ? 1 : 0;
 }
 
-void DecodeBankReference(const DecodeJob& job, std::span<const uint8_t> rom, BITMAP* dest) {
+CodecResult DecodeBankReference(const DecodeJob& job, std::span<const uint8_t> rom, BITMAP* dest) {
     codec::Geometry g;
-    if (!codec::Prepare(job, dest, g)) return;
+    if (CodecResult prepared = codec::Prepare(job, dest, g); !prepared) return prepared;
     BITMAP* scratch = create_bitmap(g.sw, g.sh);
-    if (!scratch) return;
+    if (!scratch) return {CodecFailure::OutOfMemory};
     clear_to_color(scratch, kColorBase);
 
     const GfxDecode& L = *job.layout;
@@ -39,4 +39,5 @@ void DecodeBankReference(const DecodeJob& job, std::span<const uint8_t> rom, BIT
         blit(scratch, dest, 0, 0, n * g.sw, 0, g.sw, g.sh);
     }
     destroy_bitmap(scratch);
+    return {};
 }

@@ -7,8 +7,10 @@
 #include "rom/decode.h"
 
 // The literal form, kept as the reference.
-void EncodeBankReference(const DecodeJob& job, BITMAP* src, std::span<uint8_t> rom);
+CodecResult EncodeBankReference(const DecodeJob& job, BITMAP* src, std::span<uint8_t> rom);
 // The form the program uses.
-void EncodeBankFast(const DecodeJob& job, BITMAP* src, std::span<uint8_t> rom);
+CodecResult EncodeBankFast(const DecodeJob& job, BITMAP* src, std::span<uint8_t> rom);
 
-void EncodeBank(int bank);
+// Encodes bank `bank` of the current game into the ROM image, changed or
+// not; the bank then counts as unchanged.
+CodecResult EncodeBank(int bank);

@@ -19,6 +19,7 @@
 // increasing order either way.
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -336,16 +337,8 @@ void RunWrites(const EncodePlan& plan, const uint8_t* colors, Target at) {
     }
 }
 
-}  // namespace
-
-void EncodeBankFast(const DecodeJob& job, BITMAP* src, std::span<uint8_t> rom) {
-    EncodeBankFast(job, src, rom, FastEncodeOptions{});
-}
-
-void EncodeBankFast(const DecodeJob& job, BITMAP* src, std::span<uint8_t> rom, const FastEncodeOptions& options) {
-    codec::Geometry g;
-    if (!codec::Prepare(job, src, g) || g.count == 0) return;
-
+void EncodeSprites(const DecodeJob& job, const codec::Geometry& g, BITMAP* src, std::span<uint8_t> rom,
+                   const FastEncodeOptions& options) {
     TablePool pool(options.maxPixelTables);
     EncodePlan plans[8];
     for (int n = 0; n < std::min(g.count, 8); ++n) {
@@ -409,4 +402,25 @@ void EncodeBankFast(const DecodeJob& job, BITMAP* src, std::span<uint8_t> rom, c
             plan.ordered ? RunWrites(plan, colors, at) : RunBytes(plan, tables, colors, at);
         }
     }
+}
+
+}  // namespace
+
+CodecResult EncodeBankFast(const DecodeJob& job, BITMAP* src, std::span<uint8_t> rom) {
+    return EncodeBankFast(job, src, rom, FastEncodeOptions{});
+}
+
+CodecResult EncodeBankFast(const DecodeJob& job, BITMAP* src, std::span<uint8_t> rom,
+                           const FastEncodeOptions& options) {
+    codec::Geometry g;
+    if (CodecResult prepared = codec::Prepare(job, src, g); !prepared) return prepared;
+    if (g.count == 0) return {};
+    // The plans are built before the first byte is written, so running out
+    // of memory leaves the ROM image as it was.
+    try {
+        EncodeSprites(job, g, src, rom, options);
+    } catch (const std::bad_alloc&) {
+        return {CodecFailure::OutOfMemory};
+    }
+    return {};
 }

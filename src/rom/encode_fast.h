@@ -12,4 +12,5 @@ struct FastEncodeOptions {
     size_t maxPixelTables = 1024;
 };
 
-void EncodeBankFast(const DecodeJob& job, BITMAP* src, std::span<uint8_t> rom, const FastEncodeOptions& options);
+CodecResult EncodeBankFast(const DecodeJob& job, BITMAP* src, std::span<uint8_t> rom,
+                           const FastEncodeOptions& options);

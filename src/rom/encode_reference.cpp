@@ -4,11 +4,11 @@
 #include "rom/codec_geometry.h"
 #include "rom/encode.h"
 
-void EncodeBankReference(const DecodeJob& job, BITMAP* src, std::span<uint8_t> rom) {
+CodecResult EncodeBankReference(const DecodeJob& job, BITMAP* src, std::span<uint8_t> rom) {
     codec::Geometry g;
-    if (!codec::Prepare(job, src, g)) return;
+    if (CodecResult prepared = codec::Prepare(job, src, g); !prepared) return prepared;
     BITMAP* scratch = create_bitmap(g.sw, g.sh);
-    if (!scratch) return;
+    if (!scratch) return {CodecFailure::OutOfMemory};
 
     const GfxDecode& L = *job.layout;
     int weight[kMaxPlaneOffsets];
@@ -33,4 +33,5 @@ void EncodeBankReference(const DecodeJob& job, BITMAP* src, std::span<uint8_t> r
         });
     }
     destroy_bitmap(scratch);
+    return {};
 }

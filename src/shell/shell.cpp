@@ -17,6 +17,7 @@
 #include "model/preferences.h"
 #include "shell/texts.h"
 #include "widgets/allegro_prompts.h"
+#include "model/interface_colors.h"
 #include "widgets/widgets.h"
 
 namespace {
@@ -100,17 +101,9 @@ int SetScreenMode() {
 void SetGuiColors() {
     set_palette(desktop_palette);
     SetWidgetColors(nullptr);
-    struct Entry {
-        int index, r, g, b;
-    };
-    static const Entry entries[] = {
-        {0, 0, 0, 0},     {9, 0, 0, 0},    {10, 56, 16, 16}, {11, 56, 56, 48}, {12, 63, 63, 30},
-        {13, 30, 30, 63}, {14, 40, 0, 0},  {15, 0, 40, 0},   {16, 0, 0, 40},
-    };
-    for (const Entry& e : entries) {
-        RGB color = {static_cast<unsigned char>(e.r), static_cast<unsigned char>(e.g),
-                     static_cast<unsigned char>(e.b), 0};
-        set_color(e.index, &color);
+    for (const InterfaceColor& entry : kInterfaceColors) {
+        RGB color = entry.rgb;
+        set_color(entry.index, &color);
     }
 }
 
@@ -155,9 +148,6 @@ int RunDuzuva(int argc, char** argv) {
         show_mouse(nullptr);
         ShowModePointer();
         SetGuiColors();
-        gui_fg_color = 1;
-        gui_mg_color = 8;
-        gui_bg_color = 3;
         do_dialog(MainDialog(), -1);
         SetPromptResponder(nullptr);
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);

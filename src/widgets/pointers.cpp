@@ -3,15 +3,9 @@
 #include <array>
 
 #include "model/editor_state.h"
+#include "model/interface_colors.h"
 
 namespace {
-
-// Interface colours the pointer images are drawn with.
-constexpr int kTransparent = 0;
-constexpr int kNearBlack = 1;
-constexpr int kBlack = 9;
-constexpr int kDarkRed = 10;
-constexpr int kCream = 11;
 
 struct PointerShape {
     int w, h;
@@ -32,50 +26,50 @@ PointerKind g_current = PointerKind::Arrow;
 size_t Index(PointerKind kind) { return static_cast<size_t>(kind); }
 
 void DrawArrow(BITMAP* b) {
-    line(b, 0, 0, 4, 9, kBlack);
-    line(b, 6, 7, 9, 10, kBlack);
-    line(b, 0, 0, 9, 4, kCream);
-    line(b, 7, 6, 10, 9, kCream);
-    rect(b, 2, 2, 3, 3, kDarkRed);
-    rect(b, 3, 3, 5, 5, kDarkRed);
-    rect(b, 6, 4, 7, 5, kDarkRed);
-    rect(b, 4, 6, 5, 7, kDarkRed);
-    line(b, 8, 5, 9, 5, kDarkRed);
-    line(b, 5, 8, 5, 9, kDarkRed);
-    line(b, 0, 0, 9, 9, kDarkRed);
+    line(b, 0, 0, 4, 9, kPointerBlack);
+    line(b, 6, 7, 9, 10, kPointerBlack);
+    line(b, 0, 0, 9, 4, kPointerCream);
+    line(b, 7, 6, 10, 9, kPointerCream);
+    rect(b, 2, 2, 3, 3, kPointerRed);
+    rect(b, 3, 3, 5, 5, kPointerRed);
+    rect(b, 6, 4, 7, 5, kPointerRed);
+    rect(b, 4, 6, 5, 7, kPointerRed);
+    line(b, 8, 5, 9, 5, kPointerRed);
+    line(b, 5, 8, 5, 9, kPointerRed);
+    line(b, 0, 0, 9, 9, kPointerRed);
 }
 
 void DrawBucket(BITMAP* b) {
-    line(b, 0, 5, 0, 14, kBlack);
-    line(b, 1, 4, 1, 15, kBlack);
-    line(b, 1, 4, 3, 4, kBlack);
-    line(b, 3, 3, 6, 0, kDarkRed);
-    line(b, 7, 0, 13, 6, kDarkRed);
-    line(b, 13, 7, 9, 11, kDarkRed);
-    line(b, 8, 11, 2, 5, kDarkRed);
-    floodfill(b, 8, 6, kCream);
-    line(b, 3, 5, 7, 1, kDarkRed);
-    putpixel(b, 1, 15, kDarkRed);
+    line(b, 0, 5, 0, 14, kPointerBlack);
+    line(b, 1, 4, 1, 15, kPointerBlack);
+    line(b, 1, 4, 3, 4, kPointerBlack);
+    line(b, 3, 3, 6, 0, kPointerRed);
+    line(b, 7, 0, 13, 6, kPointerRed);
+    line(b, 13, 7, 9, 11, kPointerRed);
+    line(b, 8, 11, 2, 5, kPointerRed);
+    floodfill(b, 8, 6, kPointerCream);
+    line(b, 3, 5, 7, 1, kPointerRed);
+    putpixel(b, 1, 15, kPointerRed);
 }
 
 void DrawDropper(BITMAP* b) {
-    line(b, 1, 0, 3, 0, kBlack);
-    line(b, 0, 1, 0, 6, kBlack);
-    line(b, 4, 1, 4, 6, kBlack);
-    line(b, 0, 6, 4, 6, kBlack);
-    floodfill(b, 2, 2, kBlack);
-    line(b, 1, 7, 1, 12, kDarkRed);
-    line(b, 3, 7, 3, 12, kDarkRed);
-    line(b, 2, 13, 2, 14, kDarkRed);
-    floodfill(b, 2, 8, kCream);
+    line(b, 1, 0, 3, 0, kPointerBlack);
+    line(b, 0, 1, 0, 6, kPointerBlack);
+    line(b, 4, 1, 4, 6, kPointerBlack);
+    line(b, 0, 6, 4, 6, kPointerBlack);
+    floodfill(b, 2, 2, kPointerBlack);
+    line(b, 1, 7, 1, 12, kPointerRed);
+    line(b, 3, 7, 3, 12, kPointerRed);
+    line(b, 2, 13, 2, 14, kPointerRed);
+    floodfill(b, 2, 8, kPointerCream);
 }
 
 // The lettering uses whatever font is current when the pointers are built.
 void DrawBusy(BITMAP* b) {
-    rectfill(b, 0, 0, 34, 11, kCream);
-    rect(b, 0, 0, 34, 11, kNearBlack);
-    textout_ex(b, font, "Wait", 3, 3, kBlack, -1);
-    textout_ex(b, font, "Wait", 2, 2, kDarkRed, -1);
+    rectfill(b, 0, 0, 34, 11, kPointerCream);
+    rect(b, 0, 0, 34, 11, kKitText);
+    textout_ex(b, font, "Wait", 3, 3, kPointerBlack, -1);
+    textout_ex(b, font, "Wait", 2, 2, kPointerRed, -1);
 }
 
 // Hides the mouse, switches its image and shows it again on the GUI screen.
@@ -99,7 +93,7 @@ void CreatePointers() {
     DestroyPointers();
     for (size_t i = 0; i < kShapes.size(); ++i) {
         g_pointers[i].reset(create_bitmap_ex(8, kShapes[i].w, kShapes[i].h));
-        if (g_pointers[i]) clear_to_color(g_pointers[i].get(), kTransparent);
+        if (g_pointers[i]) clear_to_color(g_pointers[i].get(), kColorBlack);
     }
     if (BITMAP* b = g_pointers[Index(PointerKind::Arrow)].get()) DrawArrow(b);
     if (BITMAP* b = g_pointers[Index(PointerKind::Bucket)].get()) DrawBucket(b);

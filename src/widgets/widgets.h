@@ -5,15 +5,8 @@
 
 #include <allegro.h>
 
-// Palette entries that the kit draws with.
-constexpr int kKitText = 1;        // text and outlines
-constexpr int kKitDark = 2;        // dark grey
-constexpr int kKitFace = 3;        // general background
-constexpr int kKitLight = 4;       // light bevel edge
-constexpr int kKitShadow = 5;      // dark bevel edge
-constexpr int kKitSelect = 6;      // selection fill (green-grey)
-constexpr int kKitHighlight = 7;   // pale face of a pressed or hot widget
-constexpr int kKitDisabled = 8;    // disabled text
+#include "model/interface_colors.h"
+
 
 extern const char* const WidgetKitVersion;  // printed by the version text
 extern const int WidgetKitDate;             // yyyymmdd

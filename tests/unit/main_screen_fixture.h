@@ -90,7 +90,11 @@ inline void MakeFakeGame(const std::vector<FakeBank>& banks,
     // The ROM image holds what the bitmaps show, so switching banks (which
     // decodes the new bank from it) brings the same sprites back.
     for (size_t i = 0; i < banks.size(); ++i)
-        if (banks[i].width <= kMaxSpriteSide && banks[i].height <= kMaxSpriteSide) EncodeBank(static_cast<int>(i));
+        if (GameDriver.GfxBanks[i].bitmap && GameDriver.GfxBanksExtra[i].planes >= 1 &&
+            banks[i].width <= kMaxSpriteSide &&
+            banks[i].height <= kMaxSpriteSide) {
+            EXPECT_TRUE(EncodeBank(static_cast<int>(i)));
+        }
     // Group p: palettes of 2^p colours, three of them for 2 planes, two for
     // the others, each one a shifted copy of the default palette.
     for (int p = 0; p < kPaletteGroups; ++p) {

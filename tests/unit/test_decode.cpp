@@ -10,14 +10,14 @@ using namespace codec_test;
 
 namespace {
 
-using DecodeFn = void (*)(const DecodeJob&, std::span<const uint8_t>, BITMAP*);
+using DecodeFn = CodecResult (*)(const DecodeJob&, std::span<const uint8_t>, BITMAP*);
 
-void Fast(const DecodeJob& j, std::span<const uint8_t> rom, BITMAP* b) { DecodeBankFast(j, rom, b); }
+CodecResult Fast(const DecodeJob& j, std::span<const uint8_t> rom, BITMAP* b) { return DecodeBankFast(j, rom, b); }
 // The fast decoder with no room for lookup tables: every phase goes bit by bit.
-void FastBitByBit(const DecodeJob& j, std::span<const uint8_t> rom, BITMAP* b) {
+CodecResult FastBitByBit(const DecodeJob& j, std::span<const uint8_t> rom, BITMAP* b) {
     FastDecodeOptions options;
     options.maxTables = 0;
-    DecodeBankFast(j, rom, b, options);
+    return DecodeBankFast(j, rom, b, options);
 }
 
 struct Decoder {
@@ -29,7 +29,13 @@ void PrintTo(const Decoder& d, std::ostream* os) { *os << d.name; }
 
 class DecodeForms : public ::testing::TestWithParam<Decoder> {
 protected:
-    void Decode(const DecodeJob& j, const std::vector<uint8_t>& rom, BITMAP* b) { GetParam().decode(j, rom, b); }
+    void Decode(const DecodeJob& j, const std::vector<uint8_t>& rom, BITMAP* b) {
+        const CodecResult r = TryDecode(j, rom, b);
+        EXPECT_TRUE(r) << r.Reason();
+    }
+    CodecResult TryDecode(const DecodeJob& j, const std::vector<uint8_t>& rom, BITMAP* b) {
+        return GetParam().decode(j, rom, b);
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Codec, DecodeForms,
@@ -254,9 +260,10 @@ TEST_P(DecodeForms, UnusableJobsLeaveTheBitmapAlone) {
     GfxDecode L = OneBit8x8();
     const std::vector<uint8_t> rom(64, 0xFF);
     BitmapPtr bmp(create_bitmap(16, 8));
-    auto untouched = [&](const DecodeJob& j) {
+    // Refused jobs say so; jobs with no sprite that fits do nothing and succeed.
+    auto untouched = [&](const DecodeJob& j, bool refused = true) {
         clear_to_color(bmp.get(), 5);
-        Decode(j, rom, bmp.get());
+        if (TryDecode(j, rom, bmp.get()).ok() == refused) return false;
         for (uint8_t v : Pixels(bmp.get()))
             if (v != 5) return false;
         return true;
@@ -271,10 +278,10 @@ TEST_P(DecodeForms, UnusableJobsLeaveTheBitmapAlone) {
         EXPECT_TRUE(untouched(Job(L, 8, 8, 2, 0))) << planes;
     }
     L.planes = 1;
-    EXPECT_TRUE(untouched(Job(L, 8, 8, -3, 0)));
-    EXPECT_TRUE(untouched(Job(L, 8, 9, 2, 0)));    // taller than the bitmap
-    EXPECT_TRUE(untouched(Job(L, 4, 17, 1, 5)));   // shown 17 x 4, wider than the bitmap
-    Decode(Job(L, 8, 8, 1, 0), rom, nullptr);      // no bitmap: nothing happens
+    EXPECT_TRUE(untouched(Job(L, 8, 8, -3, 0), false));
+    EXPECT_TRUE(untouched(Job(L, 8, 9, 2, 0)));           // taller than the bitmap
+    EXPECT_TRUE(untouched(Job(L, 4, 17, 1, 5), false));   // shown 17 x 4, wider than the bitmap
+    EXPECT_EQ(TryDecode(Job(L, 8, 8, 1, 0), rom, nullptr).failure, CodecFailure::NoBitmap);
 }
 
 TEST_P(DecodeForms, OnlySpritesThatFitInTheBitmapAreDrawn) {
@@ -295,7 +302,7 @@ TEST(DecodeFast, MatchesTheReferenceOnRandomLayouts) {
         if (!ref) continue;
         FillRandom(ref.get(), rng);
         const auto garbage = Pixels(ref.get());
-        DecodeBankReference(c.job, c.rom, ref.get());
+        ASSERT_TRUE(DecodeBankReference(c.job, c.rom, ref.get()));
         const auto expected = Pixels(ref.get());
         for (size_t maxTables : {size_t{2048}, size_t{0}, size_t{1}, size_t{5}}) {
             BitmapPtr fast = BankBitmap(c.job, 0);
@@ -304,7 +311,7 @@ TEST(DecodeFast, MatchesTheReferenceOnRandomLayouts) {
             FastDecodeOptions options;
             options.maxTables = maxTables;
             options.forceStaging = maxTables == 1;
-            DecodeBankFast(c.job, c.rom, fast.get(), options);
+            ASSERT_TRUE(DecodeBankFast(c.job, c.rom, fast.get(), options));
             ASSERT_EQ(Pixels(fast.get()), expected) << "case " << i << " tables " << maxTables << ": "
                                                     << c.Describe();
         }
@@ -330,12 +337,12 @@ TEST(DecodeFast, MatchesTheReferenceOnRegularLayoutsAtTheImageEdges) {
                 for (int orientation = 0; orientation <= 6; ++orientation) {
                     const DecodeJob j = Job(L, w, h, 50, orientation);
                     BitmapPtr ref = BankBitmap(j, 3);
-                    DecodeBankReference(j, rom, ref.get());
+                    ASSERT_TRUE(DecodeBankReference(j, rom, ref.get()));
                     for (bool staging : {false, true}) {
                         BitmapPtr fast = BankBitmap(j, 3);
                         FastDecodeOptions options;
                         options.forceStaging = staging;
-                        DecodeBankFast(j, rom, fast.get(), options);
+                        ASSERT_TRUE(DecodeBankFast(j, rom, fast.get(), options));
                         ASSERT_EQ(Pixels(fast.get()), Pixels(ref.get()))
                             << "layout " << i << " increment " << increment << " start " << start
                             << " orientation " << orientation << " staging " << staging;
@@ -354,10 +361,10 @@ TEST(DecodeFast, BitmapRowsNeedNotBeEvenlySpaced) {
     for (size_t i = 0; i < rom.size(); ++i) rom[i] = static_cast<uint8_t>(i * 37 + 11);
     const DecodeJob j = Job(L, 8, 8, 32, 0);
     BitmapPtr ref = BankBitmap(j);
-    DecodeBankReference(j, rom, ref.get());
+    ASSERT_TRUE(DecodeBankReference(j, rom, ref.get()));
     BitmapPtr fast = BankBitmap(j);
     std::swap(fast->line[2], fast->line[5]);
-    DecodeBankFast(j, rom, fast.get());
+    ASSERT_TRUE(DecodeBankFast(j, rom, fast.get()));
     const auto decoded = Pixels(fast.get());
     std::swap(fast->line[2], fast->line[5]);
     EXPECT_EQ(decoded, Pixels(ref.get()));

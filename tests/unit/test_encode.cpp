@@ -11,14 +11,14 @@ using namespace codec_test;
 
 namespace {
 
-using EncodeFn = void (*)(const DecodeJob&, BITMAP*, std::span<uint8_t>);
+using EncodeFn = CodecResult (*)(const DecodeJob&, BITMAP*, std::span<uint8_t>);
 
-void Fast(const DecodeJob& j, BITMAP* b, std::span<uint8_t> rom) { EncodeBankFast(j, b, rom); }
+CodecResult Fast(const DecodeJob& j, BITMAP* b, std::span<uint8_t> rom) { return EncodeBankFast(j, b, rom); }
 // The fast encoder with no room for whole-pixel tables: one table per bit.
-void FastBitTables(const DecodeJob& j, BITMAP* b, std::span<uint8_t> rom) {
+CodecResult FastBitTables(const DecodeJob& j, BITMAP* b, std::span<uint8_t> rom) {
     FastEncodeOptions options;
     options.maxPixelTables = 0;
-    EncodeBankFast(j, b, rom, options);
+    return EncodeBankFast(j, b, rom, options);
 }
 
 struct Encoder {
@@ -30,7 +30,13 @@ void PrintTo(const Encoder& e, std::ostream* os) { *os << e.name; }
 
 class EncodeForms : public ::testing::TestWithParam<Encoder> {
 protected:
-    void Encode(const DecodeJob& j, BITMAP* b, std::span<uint8_t> rom) { GetParam().encode(j, b, rom); }
+    void Encode(const DecodeJob& j, BITMAP* b, std::span<uint8_t> rom) {
+        const CodecResult r = TryEncode(j, b, rom);
+        EXPECT_TRUE(r) << r.Reason();
+    }
+    CodecResult TryEncode(const DecodeJob& j, BITMAP* b, std::span<uint8_t> rom) {
+        return GetParam().encode(j, b, rom);
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Codec, EncodeForms,
@@ -71,12 +77,12 @@ TEST_P(EncodeForms, DecodeEncodeDecodeKeepsBitmapAndRom) {
             const auto original = rom;
             const DecodeJob j = Job(*L, side, side, total, orientation);
             BitmapPtr bmp = BankBitmap(j);
-            DecodeBankReference(j, rom, bmp.get());
+            ASSERT_TRUE(DecodeBankReference(j, rom, bmp.get()));
             const auto decoded = Pixels(bmp.get());
             Encode(j, bmp.get(), rom);
             EXPECT_EQ(rom, original) << "orientation " << orientation;
             clear_to_color(bmp.get(), 0);
-            DecodeBankReference(j, rom, bmp.get());
+            ASSERT_TRUE(DecodeBankReference(j, rom, bmp.get()));
             EXPECT_EQ(Pixels(bmp.get()), decoded) << "orientation " << orientation;
         }
     }
@@ -94,7 +100,7 @@ TEST_P(EncodeForms, QuarterTurnsOfANonSquareSpriteRoundTrip) {
         std::vector<uint8_t> rom(5, 0);
         Encode(j, bmp.get(), rom);
         clear_to_color(bmp.get(), 0);
-        DecodeBankReference(j, rom, bmp.get());
+        ASSERT_TRUE(DecodeBankReference(j, rom, bmp.get()));
         EXPECT_EQ(Pixels(bmp.get()), drawn) << orientation;
     }
 }
@@ -207,8 +213,7 @@ TEST_P(EncodeForms, UnusableJobsLeaveTheRomAlone) {
     clear_to_color(bmp.get(), 18);
     auto untouched = [&](const DecodeJob& j, BITMAP* b) {
         std::vector<uint8_t> rom(32, 0x00);
-        Encode(j, b, rom);
-        return rom == std::vector<uint8_t>(32, 0x00);
+        return !TryEncode(j, b, rom) && rom == std::vector<uint8_t>(32, 0x00);
     };
     DecodeJob j = Job(L, 8, 8, 2, 0);
     EXPECT_TRUE(untouched(j, nullptr));
@@ -234,12 +239,12 @@ TEST(EncodeFast, MatchesTheReferenceOnRandomLayouts) {
         std::vector<uint8_t> ref(c.rom.size() + 32, 0x5A);
         for (size_t k = 0; k < c.rom.size(); ++k) ref[16 + k] = c.rom[k];
         const std::vector<uint8_t> before = ref;
-        EncodeBankReference(c.job, bmp.get(), std::span<uint8_t>(ref.data() + 16, c.rom.size()));
+        ASSERT_TRUE(EncodeBankReference(c.job, bmp.get(), std::span<uint8_t>(ref.data() + 16, c.rom.size())));
         for (size_t maxTables : {size_t{1024}, size_t{0}, size_t{2}}) {
             std::vector<uint8_t> fast = before;
             FastEncodeOptions options;
             options.maxPixelTables = maxTables;
-            EncodeBankFast(c.job, bmp.get(), std::span<uint8_t>(fast.data() + 16, c.rom.size()), options);
+            ASSERT_TRUE(EncodeBankFast(c.job, bmp.get(), std::span<uint8_t>(fast.data() + 16, c.rom.size()), options));
             ASSERT_EQ(fast, ref) << "case " << i << " tables " << maxTables << ": " << c.Describe();
         }
         for (int g = 0; g < 16; ++g) {
@@ -283,26 +288,28 @@ protected:
 };
 
 TEST_F(SwitchBankTest, AChangeInOneBankAppearsInAnotherAfterSwitching) {
-    SwitchBank(-1, 0);
+    ASSERT_TRUE(SwitchBank(-1, 0));
     EXPECT_EQ(getpixel(Bitmap(0), 0, 0), 17);
-    SwitchBank(0, 1);
+    ASSERT_TRUE(SwitchBank(0, 1));
     EXPECT_EQ(getpixel(Bitmap(1), 8, 3), 17);
     // Pixel (3, 3) of sprite 1 of bank 0 is pixel (11, 3) of sprite 0 of bank 1.
     putpixel(Bitmap(0), 8 + 3, 3, 18);
+    MarkBankChanged(0);
     EXPECT_EQ(getpixel(Bitmap(1), 11, 3), 17);  // not before bank 1 is shown again
-    SwitchBank(0, 1);
+    ASSERT_TRUE(SwitchBank(0, 1));
     EXPECT_EQ(getpixel(Bitmap(1), 11, 3), 18);
     EXPECT_EQ(GameDriver.GfxRomData[8 + 3], 0x10);
 }
 
 TEST_F(SwitchBankTest, OnlyTheBankThatBecomesCurrentIsDecoded) {
     GameDriver.GfxRomData[0] = 0xFF;
-    SwitchBank(-1, 1);
+    ASSERT_TRUE(SwitchBank(-1, 1));
     EXPECT_EQ(getpixel(Bitmap(0), 0, 0), 0);  // bank 0 untouched
     EXPECT_EQ(getpixel(Bitmap(1), 0, 0), 18);
     // Storing and showing the same bank brings its edits into the ROM image.
     putpixel(Bitmap(1), 15, 7, 18);
-    SwitchBank(1, 1);
+    MarkBankChanged(1);
+    ASSERT_TRUE(SwitchBank(1, 1));
     EXPECT_EQ(GameDriver.GfxRomData[64 / 8 + 7], 0x01);
     EXPECT_EQ(getpixel(Bitmap(1), 15, 7), 18);
 }
@@ -310,19 +317,60 @@ TEST_F(SwitchBankTest, OnlyTheBankThatBecomesCurrentIsDecoded) {
 TEST_F(SwitchBankTest, BadBanksAndMissingBitmapsDoNothing) {
     GameDriver.GfxRomData[0] = 0xFF;
     const auto rom = GameDriver.GfxRomData;
-    for (int bank : {-1, -2, 2, 3, 1000, INT_MIN}) {
-        SwitchBank(bank, bank);
-        DecodeBank(bank);
-        EncodeBank(bank);
+    for (int bank : {-2, 2, 3, 1000, INT_MIN}) {
+        test::Prompts().Reset();
+        EXPECT_FALSE(SwitchBank(bank, bank)) << bank;
+        EXPECT_EQ(test::Prompts().Errors().size(), 1u) << bank;
+        EXPECT_FALSE(DecodeBank(bank)) << bank;
+        EXPECT_FALSE(EncodeBank(bank)) << bank;
         EXPECT_EQ(BankJob(bank).layout, bank == 2 ? &GameDriver.GfxBanksExtra[2] : nullptr) << bank;
     }
+    EXPECT_FALSE(SwitchBank(-1, -1));
     EXPECT_EQ(GameDriver.GfxRomData, rom);
     EXPECT_EQ(getpixel(Bitmap(0), 0, 0), 0);
     EXPECT_EQ(getpixel(Bitmap(1), 0, 0), 0);
     // More records than GfxDecodes counts: the count rules.
     GameDriver.GfxDecodes = 1;
-    SwitchBank(-1, 1);
+    EXPECT_FALSE(SwitchBank(-1, 1));
     EXPECT_EQ(getpixel(Bitmap(1), 0, 0), 0);
+}
+
+// A bank the codec refuses to store stays as it is, edits and all, and the
+// user is told; the bank that was to be shown is not decoded.
+TEST_F(SwitchBankTest, ABankThatCannotBeStoredKeepsItsEdits) {
+    ASSERT_TRUE(SwitchBank(-1, 0));
+    putpixel(Bitmap(0), 3, 3, 18);
+    MarkBankChanged(0);
+    GameDriver.GfxBanksExtra[0].planes = 9;  // a layout the codec cannot encode
+    const auto rom = GameDriver.GfxRomData;
+    test::Prompts().Reset();
+    EXPECT_FALSE(SwitchBank(0, 1));
+    ASSERT_EQ(test::Prompts().Errors().size(), 1u);
+    EXPECT_EQ(test::Prompts().Errors()[0], "Bank 1 not stored: plane count out of range");
+    EXPECT_EQ(GameDriver.GfxRomData, rom);
+    EXPECT_EQ(getpixel(Bitmap(0), 3, 3), 18);
+    EXPECT_TRUE(GameDriver.GfxBanks[0].storedInto);
+    EXPECT_EQ(getpixel(Bitmap(1), 0, 0), 0);  // not decoded
+    // Once the layout can be encoded again the edit reaches the image.
+    GameDriver.GfxBanksExtra[0].planes = 1;
+    EXPECT_TRUE(SwitchBank(0, 1));
+    EXPECT_EQ(GameDriver.GfxRomData[3], 0x10);
+}
+
+// Leaving a bank nobody stored into writes nothing: the image keeps even
+// bits that its bitmap would no longer match.
+TEST_F(SwitchBankTest, AnUnchangedBankIsNotEncodedAgain) {
+    ASSERT_TRUE(SwitchBank(-1, 0));
+    EXPECT_FALSE(GameDriver.GfxBanks[0].storedInto);
+    putpixel(Bitmap(0), 0, 0, 18);  // drawn behind the model's back
+    ASSERT_TRUE(SwitchBank(0, 1));
+    EXPECT_EQ(GameDriver.GfxRomData[0], 0x00);
+    putpixel(Bitmap(1), 0, 0, 18);
+    MarkBankChanged(1);
+    EXPECT_TRUE(GameDriver.GfxBanks[1].storedInto);
+    ASSERT_TRUE(SwitchBank(1, 0));
+    EXPECT_EQ(GameDriver.GfxRomData[0], 0x80);
+    EXPECT_FALSE(GameDriver.GfxBanks[1].storedInto);
 }
 
 TEST_F(SwitchBankTest, QuarterTurnBanksUseTheLayoutSize) {
@@ -337,10 +385,11 @@ TEST_F(SwitchBankTest, QuarterTurnBanksUseTheLayoutSize) {
     EXPECT_EQ(j.height, 2);
     EXPECT_EQ(j.total, 2);
     EXPECT_EQ(j.orientation, 5);
-    SwitchBank(-1, 0);
+    ASSERT_TRUE(SwitchBank(-1, 0));
     EXPECT_EQ(Picture(Bitmap(0)), "a b a a / a a a a / a a a a");
     putpixel(Bitmap(0), 2, 2, 18);  // sprite 1, shown (0, 2): ROM pixel (2, 1)
-    SwitchBank(0, 0);
+    MarkBankChanged(0);
+    ASSERT_TRUE(SwitchBank(0, 0));
     EXPECT_EQ(GameDriver.GfxRomData[0], 0x80);
     EXPECT_EQ(GameDriver.GfxRomData[1], 0x10);  // bit 6 + 2 + 3 = 11
 }
@@ -365,8 +414,8 @@ TEST(EncodeFast, MatchesTheReferenceOnRegularLayoutsAtTheImageEdges) {
                     std::vector<uint8_t> ref(rom.size() + 32, 0x5A);
                     for (size_t k = 0; k < rom.size(); ++k) ref[16 + k] = rom[k];
                     std::vector<uint8_t> fast = ref;
-                    EncodeBankReference(j, bmp.get(), std::span<uint8_t>(ref.data() + 16, rom.size()));
-                    EncodeBankFast(j, bmp.get(), std::span<uint8_t>(fast.data() + 16, rom.size()));
+                    ASSERT_TRUE(EncodeBankReference(j, bmp.get(), std::span<uint8_t>(ref.data() + 16, rom.size())));
+                    ASSERT_TRUE(EncodeBankFast(j, bmp.get(), std::span<uint8_t>(fast.data() + 16, rom.size())));
                     ASSERT_EQ(fast, ref) << "planes " << L.planes << " increment " << increment << " start "
                                          << start << " orientation " << orientation;
                 }
@@ -404,8 +453,8 @@ TEST(EncodeFast, MatchesTheReferenceWhenEachByteIsOneRowOfEightPixels) {
                     std::vector<uint8_t> ref(rom.size() + 32, 0x5A);
                     std::copy(rom.begin(), rom.end(), ref.begin() + 16);
                     std::vector<uint8_t> fast = ref;
-                    EncodeBankReference(j, bmp.get(), std::span<uint8_t>(ref.data() + 16, rom.size()));
-                    EncodeBankFast(j, bmp.get(), std::span<uint8_t>(fast.data() + 16, rom.size()));
+                    ASSERT_TRUE(EncodeBankReference(j, bmp.get(), std::span<uint8_t>(ref.data() + 16, rom.size())));
+                    ASSERT_TRUE(EncodeBankFast(j, bmp.get(), std::span<uint8_t>(fast.data() + 16, rom.size())));
                     ASSERT_EQ(fast, ref) << "planes " << L.planes << " increment " << increment << " start "
                                          << start << " orientation " << orientation;
                 }

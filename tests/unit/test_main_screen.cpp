@@ -292,6 +292,26 @@ TEST_F(MainScreenTest, StoredSpritesSurviveATripToAnotherBank) {
     EXPECT_EQ(EditorState.ViewBank->selected, -1);
 }
 
+// When the bank cannot be encoded, the step does not happen: the bank stays
+// current with the stored sprite and its selection, and the user is told.
+TEST_F(MainScreenTest, ABankStepWhoseStoreFailsKeepsTheBankAndItsEdits) {
+    const FakeBank fake{16, 16, 10, 4};
+    test::MakeFakeGame({fake, {8, 8, 20, 2}});
+    clear_to_color(EditorState.EditSprite.get(), 22);
+    EditorState.ViewBank->selected = 4;
+    BackCommand();
+    EXPECT_TRUE(GameDriver.GfxBanks[0].storedInto);
+    GameDriver.GfxBanksExtra[0].planes = 9;  // a layout the codec refuses
+    test::Prompts().Reset();
+    EXPECT_EQ(NextBank(), D_REDRAW);
+    EXPECT_EQ(test::Prompts().Errors(), std::vector<std::string>{"Bank 1 not stored: plane count out of range"});
+    EXPECT_EQ(EditorState.CurrentBank, 0);
+    EXPECT_EQ(EditorState.ViewBank, &GameDriver.GfxBanks[0]);
+    EXPECT_EQ(EditorState.ViewBank->selected, 4);
+    EXPECT_EQ(test::BankPixel(0, 4, 6, 9), 22);
+    EXPECT_NE(CurrentPointer(), PointerKind::Busy);
+}
+
 TEST_F(MainScreenTest, FetchAndStoreCopyOneSprite) {
     const FakeBank fake{8, 8, 6, 2};
     test::MakeFakeGame({fake});
