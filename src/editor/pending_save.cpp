@@ -3,6 +3,5 @@
 
 #include "editor/commands.h"
 
-int SaveGraphicsCommand() { return D_O_K; }
 int GeneratePatchCommand() { return D_O_K; }
 int ApplyPatchCommand() { return D_O_K; }

@@ -1,0 +1,46 @@
+#include "rom/game_paths.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+
+namespace {
+
+std::string WithSeparator(std::string dir) {
+    if (dir.empty() || (dir.back() != '/' && dir.back() != '\\')) dir += '/';
+    return dir;
+}
+
+std::string WithForwardSlashes(std::string path) {
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return path;
+}
+
+}  // namespace
+
+std::string GameDirectory(const GameDriverRecord& game) {
+    return WithForwardSlashes(WithSeparator(game.RomDir) + game.GameName);
+}
+
+std::string GameRomPath(const GameDriverRecord& game, const std::string& name) {
+    return WithSeparator(GameDirectory(game)) + name;
+}
+
+std::string MakeGamePath(const GameDriverRecord& game, const std::string& directory, const std::string& fileName,
+                         bool withFileName) {
+    std::string path = WithSeparator(GameDirectory(game)) + directory;
+    if (withFileName) path = WithSeparator(path) + fileName;
+    return path;
+}
+
+std::string MakeGamePath(const std::string& directory, const std::string& fileName, bool withFileName) {
+    return MakeGamePath(GameDriver, directory, fileName, withFileName);
+}
+
+bool MakeWorkingDirectory(const std::string& path) {
+    if (mkdir(path.c_str(), 0700) == 0) return true;
+    std::error_code ec;
+    return errno == EEXIST && std::filesystem::is_directory(path, ec);
+}

@@ -1,0 +1,30 @@
+// Where a game's files lie: the game directory (the ROM path entry the game
+// was found in, then the game's name), its ROM files, and the two working
+// directories inside it, one for the backups of the ROM files and one for
+// the patch files.
+#pragma once
+
+#include <string>
+
+#include "model/game_model.h"
+
+// Directory names are written in lower case, as every directory of the
+// program is.
+inline constexpr const char* kBackupDirName = "zeriri";
+inline constexpr const char* kPatchDirName = "razavode";
+
+// RomDir/GameName, with '/' wherever the ROM path had '\'.
+std::string GameDirectory(const GameDriverRecord& game);
+// RomDir/GameName/name.
+std::string GameRomPath(const GameDriverRecord& game, const std::string& name);
+// RomDir/GameName/directory, and /fileName after it when withFileName. No
+// separator is doubled where a part already ends in one. No length limit.
+std::string MakeGamePath(const GameDriverRecord& game, const std::string& directory, const std::string& fileName,
+                         bool withFileName);
+// The same for the current game.
+std::string MakeGamePath(const std::string& directory, const std::string& fileName, bool withFileName);
+
+// Creates a working directory of the game so that its owner may create,
+// open and list files in it (0700). An existing directory is no error;
+// false when there is no directory at `path` afterwards.
+bool MakeWorkingDirectory(const std::string& path);

@@ -1,0 +1,70 @@
+#include "rom/write_roms.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "model/prompts.h"
+#include "model/safe_file.h"
+#include "rom/backups.h"
+#include "rom/game_paths.h"
+
+namespace {
+
+// Every byte a ROM entry takes from the image lies inside it.
+bool EntryInsideImage(const GfxRom& rom, size_t imageSize) {
+    if (rom.offset < 0 || rom.size < 0) return false;
+    if (rom.size == 0) return static_cast<size_t>(rom.offset) <= imageSize;
+    const uint64_t last = static_cast<uint64_t>(rom.offset) +
+                          (rom.alternate ? 2 * (static_cast<uint64_t>(rom.size) - 1) : static_cast<uint64_t>(rom.size) - 1);
+    return last < imageSize;
+}
+
+// Byte j of an alternate ROM's file is image byte offset + 2j.
+void WriteEveryOtherByte(SafeFileWriter& out, const uint8_t* from, size_t count) {
+    constexpr size_t kChunk = 64 * 1024;
+    uint8_t chunk[kChunk];
+    while (count > 0) {
+        const size_t n = std::min(count, kChunk);
+        for (size_t j = 0; j < n; ++j) chunk[j] = from[2 * j];
+        if (!out.Write(chunk, n)) return;
+        from += 2 * n;
+        count -= n;
+    }
+}
+
+}  // namespace
+
+bool WriteRoms(const GameDriverRecord& game) {
+    const std::vector<uint8_t>& image = game.GfxRomData;
+    for (const GfxRom& rom : game.GfxRoms) {
+        if (!EntryInsideImage(rom, image.size())) {
+            ShowError("Failed to save");
+            return false;
+        }
+    }
+    if (!BackupRoms(game)) return false;
+
+    for (const GfxRom& rom : game.GfxRoms) {
+        SafeFileWriter out(GameRomPath(game, rom.name));
+        if (!out.Open()) {
+            ShowError("Failed to open for write");
+            return false;
+        }
+        if (rom.size > 0) {
+            const uint8_t* from = image.data() + rom.offset;
+            if (rom.alternate)
+                WriteEveryOtherByte(out, from, static_cast<size_t>(rom.size));
+            else
+                out.Write(from, static_cast<size_t>(rom.size));
+        }
+        if (!out.Commit()) {
+            ShowError("Failed to save");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool WriteRoms() { return WriteRoms(GameDriver); }

@@ -1,0 +1,92 @@
+# Saving from the editor: a sprite of the sprite bank (whose bytes lie in two
+# alternate-byte ROM files) is replaced through Edit and Back, and
+# "&Save Graphics" makes the backups, writes the ROM files and says
+# "Save complete". The files differ from their backups exactly in the bytes
+# the replaced sprite maps to; a second save keeps the backups.
+source "$(dirname "$0")/lib.sh"
+start_x
+demo_fixture
+check() { python3 "$SOURCE_DIR/tests/e2e/screen_check.py" "$@"; }
+find_text() { python3 "$SOURCE_DIR/tests/e2e/find_text.py" "$@"; }
+ORIGINAL="$SOURCE_DIR/demo/demo"
+cell_x() { echo $((2 + ($1 % 16) * 16)); }
+cell_y() { echo $((142 + ($1 / 16) * 16)); }
+
+# Waits until the text shows anywhere on the screen.
+wait_text() {
+  local name=$1 text=$2 i
+  for i in $(seq 1 50); do
+    shot "$name" >/dev/null
+    find_text "$SHOTS/$name.png" "$text" >/dev/null && return 0
+    sleep 0.2
+  done
+  find_text "$SHOTS/$name.png" "$text"
+  return 1
+}
+
+start_app demo
+for i in $(seq 1 50); do
+  shot loaded >/dev/null
+  check text "$SHOTS/loaded.png" 265 129 "01/03" >/dev/null && break
+  sleep 0.2
+done
+check text "$SHOTS/loaded.png" 265 129 "01/03" || fail "the game did not load"
+
+key bracketright
+shot bank1 >/dev/null
+check text "$SHOTS/bank1.png" 265 129 "02/03" || fail "] did not switch to the sprite bank"
+
+# Sprite 3 over sprite 20: Edit fetches, Back stores.
+click $(( $(cell_x 3) + 8 )) $(( $(cell_y 3) + 8 ))
+click 26 113
+click $(( $(cell_x 20) + 8 )) $(( $(cell_y 20) + 8 ))
+click 69 115
+move_mouse 150 30
+shot stored >/dev/null
+check sprite "$SHOTS/stored.png" drivers/demo.ini demo 1 0 3 "$(cell_x 20)" "$(cell_y 20)" \
+  || fail "Back did not store sprite 3 over sprite 20"
+[ ! -e demo/zeriri ] || fail "backups exist before the first save"
+cmp -s demo/spr_even.bin "$ORIGINAL/spr_even.bin" || fail "a ROM file changed before saving"
+note "sprite 3 stored over sprite 20"
+
+key alt+f
+key s
+wait_text saved "Save complete" || fail "no \"Save complete\""
+note "Save complete"
+for f in font.bin spr_even.bin spr_odd.bin tiles.bin; do
+  cmp -s "demo/zeriri/$f" "$ORIGINAL/$f" || fail "backup $f is not the original"
+done
+python3 "$SOURCE_DIR/tests/e2e/save_check.py" drivers/demo.ini demo/zeriri demo 1 3 20 \
+  || fail "the ROM files do not hold exactly the stored sprite"
+[ "$(stat -c %a demo/zeriri)" = 700 ] || fail "backup directory mode $(stat -c %a demo/zeriri)"
+[ -z "$(find demo -name '.*')" ] || fail "a new file was left behind: $(find demo -name '.*')"
+note "the ROM files differ from the backups in the stored sprite's bytes only"
+
+key Return
+sleep 0.3
+shot after-alert >/dev/null
+find_text "$SHOTS/after-alert.png" "Save complete" >/dev/null && fail "the alert did not close"
+check sprite "$SHOTS/after-alert.png" drivers/demo.ini demo/zeriri 1 0 3 "$(cell_x 20)" "$(cell_y 20)" \
+  || fail "the bank view lost the stored sprite"
+
+# A second save after another edit leaves the backups as they were.
+click $(( $(cell_x 5) + 8 )) $(( $(cell_y 5) + 8 ))
+click 26 113
+click $(( $(cell_x 21) + 8 )) $(( $(cell_y 21) + 8 ))
+click 69 115
+key alt+f
+key s
+wait_text saved-again "Save complete" || fail "no \"Save complete\" the second time"
+for f in font.bin spr_even.bin spr_odd.bin tiles.bin; do
+  cmp -s "demo/zeriri/$f" "$ORIGINAL/$f" || fail "backup $f changed on the second save"
+done
+cmp -s demo/spr_even.bin "$ORIGINAL/spr_even.bin" && cmp -s demo/spr_odd.bin "$ORIGINAL/spr_odd.bin" \
+  && fail "the sprite files were not saved"
+key Return
+note "second save keeps the backups"
+
+key alt+f
+key x
+key x
+wait_exit 10
+echo PASS
