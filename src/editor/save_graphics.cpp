@@ -16,8 +16,9 @@ int SaveGraphicsCommand() {
         return D_O_K;
     }
     ShowBusyPointer();
-    SwitchBank(EditorState.CurrentBank, EditorState.CurrentBank);
-    if (WriteRoms()) {
+    // A bank that cannot be stored has said why; saving without it would
+    // write the ROM files without the edits the user sees.
+    if (SwitchBank(EditorState.CurrentBank, EditorState.CurrentBank) && WriteRoms()) {
         ShowModePointer();
         ShowAlert("", "Save complete", nullptr, "&Okay", nullptr, 'o', 0);
     }

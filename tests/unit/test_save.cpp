@@ -403,7 +403,7 @@ protected:
         GameDriver.GfxBanks.push_back(std::move(bank));
         GameDriver.GfxDecodes = 1;
         EditorState.CurrentBank = 0;
-        (void)SwitchBank(-1, 0);
+        ASSERT_TRUE(SwitchBank(-1, 0));
     }
     PointerRecorder recorder_;
 };
@@ -429,6 +429,7 @@ TEST_F(SaveCommandTest, StoresTheCurrentBankAndSaysSaveComplete) {
     BITMAP* bmp = GameDriver.GfxBanks[0].bitmap.get();
     const int before = getpixel(bmp, 9 * 8 + 2, 1);
     putpixel(bmp, 9 * 8 + 2, 1, before == 17 ? 18 : 17);
+    MarkBankChanged(0);
     EXPECT_EQ(SaveGraphicsCommand(), D_O_K);
     ASSERT_EQ(recorder_.asked.size(), 1u);
     EXPECT_EQ(recorder_.asked[0].line1, "");
@@ -452,6 +453,26 @@ TEST_F(SaveCommandTest, AFailedSaveShowsTheErrorAndNoSaveComplete) {
     EXPECT_EQ(recorder_.asked[0].line1, "Error");
     EXPECT_EQ(recorder_.asked[0].line2, "Failed to open for write");
     EXPECT_EQ(recorder_.asked[0].button1, "Continue");
+    EXPECT_NE(CurrentPointer(), PointerKind::Busy);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SaveCommandTest, ABankThatCannotBeStoredStopsTheSave) {
+    MakeGame({64, 64});
+    AddBank();
+    // A bitmap lower than a sprite cannot be encoded.
+    GfxBank& bank = GameDriver.GfxBanks[0];
+    bank.bitmap.reset(create_bitmap(8 * bank.total, 4));
+    MarkBankChanged(0);
+    EXPECT_EQ(SaveGraphicsCommand(), D_O_K);
+    ASSERT_EQ(recorder_.asked.size(), 1u);
+    EXPECT_EQ(recorder_.asked[0].line1, "Error");
+    EXPECT_NE(recorder_.asked[0].line2.find("not stored"), std::string::npos) << recorder_.asked[0].line2;
+    EXPECT_FALSE(fs::exists(BackupDir()));
+    EXPECT_EQ(test::ReadBytes(RomPath(0)), original_[0]);
     EXPECT_NE(CurrentPointer(), PointerKind::Busy);
 }
 
