@@ -1,0 +1,56 @@
+#include "export/bank_picture.h"
+
+#include <algorithm>
+
+#include "export/picture_file.h"
+
+BankPictureSize BankPictureSizeFor(int total, int w, int h, int perRow) {
+    if (total <= 0 || w <= 0 || h <= 0 || perRow <= 0) return {};
+    const int64_t rows = (int64_t{total} + perRow - 1) / perRow;
+    return {int64_t{perRow} * w, rows * h};
+}
+
+BitmapPtr MakeBankPicture(BITMAP* sprites, int w, int h, int total, int perRow) {
+    const BankPictureSize size = BankPictureSizeFor(total, w, h, perRow);
+    if (size.width <= 0 || size.width > kMaxPictureWidth || size.height > kMaxPictureHeight)
+        return {};
+    if (!sprites || bitmap_color_depth(sprites) != 8 || int64_t{sprites->w} < int64_t{w} * total ||
+        sprites->h < h)
+        return {};
+    BitmapPtr picture(create_bitmap_ex(8, static_cast<int>(size.width), static_cast<int>(size.height)));
+    if (!picture) return {};
+    clear_to_color(picture.get(), 0);
+    for (int n = 0; n < total; ++n) {
+        const int px = (n % perRow) * w, py = (n / perRow) * h;
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* src = sprites->line[y] + static_cast<size_t>(n) * w;
+            uint8_t* dst = picture->line[py + y] + px;
+            for (int x = 0; x < w; ++x) dst[x] = static_cast<uint8_t>(src[x] - kColorBase);
+        }
+    }
+    return picture;
+}
+
+void BankPicturePalette(const RGB* screenPalette, RGB* picturePalette) {
+    for (int k = 0; k < PAL_SIZE; ++k)
+        picturePalette[k] = k + kColorBase < PAL_SIZE ? screenPalette[k + kColorBase] : RGB{0, 0, 0, 0};
+}
+
+void WrapToBankColors(BITMAP* picture, int planes) {
+    if (!picture || bitmap_color_depth(picture) != 8) return;
+    // A bank has at most kMaxPlanes planes; its colours end below 256.
+    const int colors = 1 << std::clamp(planes, 0, kMaxPlanes);
+    uint8_t table[256];
+    for (int v = 0; v < 256; ++v) table[v] = static_cast<uint8_t>(v % colors + kColorBase);
+    for (int y = 0; y < picture->h; ++y) {
+        uint8_t* row = picture->line[y];
+        for (int x = 0; x < picture->w; ++x) row[x] = table[row[x]];
+    }
+}
+
+void CopyPictureRegion(BITMAP* picture, int x, int y, BITMAP* dest) {
+    if (!picture || !dest) return;
+    // blit clips the source rectangle to the picture and moves the
+    // destination with it, so only the covered part of dest changes.
+    blit(picture, dest, x, y, 0, 0, dest->w, dest->h);
+}

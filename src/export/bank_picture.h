@@ -1,0 +1,40 @@
+// The picture of a bank, and sprites back from a picture: the bank's sprites
+// side by side, a given number to a row, each pixel as the number of its
+// colour in the display palette, and the display palette as the picture's.
+#pragma once
+
+#include <allegro.h>
+
+#include <cstdint>
+
+#include "model/game_model.h"
+
+// Size of the picture of `total` sprites of w x h, `perRow` to a row. When
+// total is not a multiple of perRow the last row is partial; it is as wide
+// as the others, and its empty cells hold colour 0. All zero when perRow or
+// a size is not positive.
+struct BankPictureSize {
+    int64_t width = 0;
+    int64_t height = 0;
+};
+BankPictureSize BankPictureSizeFor(int total, int w, int h, int perRow);
+
+// Sprite n of the bank bitmap `sprites` (sprites side by side in one row,
+// colours from kColorBase up) goes to ((n mod perRow) * w, (n div perRow) * h)
+// of the picture, each pixel less kColorBase. Null when the picture would be
+// larger than a picture file can hold, or the bank bitmap is too small for
+// `total` sprites.
+BitmapPtr MakeBankPicture(BITMAP* sprites, int w, int h, int total, int perRow);
+
+// The picture's palette: entry k is entry kColorBase + k of the screen
+// palette, so pixel value k shows display colour k; the last entries, which
+// no pixel of a bank uses, are black.
+void BankPicturePalette(const RGB* screenPalette, RGB* picturePalette);
+
+// Pixel value v of a picture becomes the screen colour of display colour
+// (v mod 2^planes), so every value shows a colour of a bank of `planes`.
+void WrapToBankColors(BITMAP* picture, int planes);
+
+// The rectangle of dest's size at (x, y) of the picture goes to (0, 0) of
+// dest; where it reaches past the picture's edges, dest keeps its pixels.
+void CopyPictureRegion(BITMAP* picture, int x, int y, BITMAP* dest);

@@ -1,0 +1,31 @@
+// "Sav&e C Source": the ROM bytes of the current bank, as the ROM image
+// holds them after the bank is stored, written as a C array.
+#include "export/c_source.h"
+#include "export/export_paths.h"
+#include "export/picture_commands.h"
+#include "model/editor_state.h"
+#include "model/prompts.h"
+#include "model/safe_file.h"
+#include "rom/decode.h"
+
+int SaveCSource() {
+    if (!GameDriver.GameLoaded) {
+        ShowAlert("Cannot save source!", "No romdata loaded!", "Sorry.", "&Okay", nullptr, 'o', 0);
+        return D_REDRAW;
+    }
+    const int current = EditorState.CurrentBank;
+    std::string path = ProposedFileName(RememberedDirectory(kSourceSection, kSourceDirKey),
+                                        GameDriver.GameName, current, ".c");
+    if (!SelectFile("Enter A filename:", path, "C;CPP")) return D_REDRAW;
+
+    SwitchBank(current, current);
+    std::span<const uint8_t> bytes;
+    const GfxBank* bank = BankRecord(current);
+    const GfxDecode* layout = LayoutRecord(current);
+    if (bank && layout)
+        bytes = BankRomBytes(GameDriver.GfxRomData, layout->start, layout->charincrement, bank->total);
+    if (WriteFileSafely(path, CSourceText(bytes)) != SafeWriteResult::Ok)
+        ShowAlert("Sorry, file error:", path.c_str(), "Save aborted", "&Okay", nullptr, 'o', 0);
+    RememberDirectory(kSourceSection, kSourceDirKey, path);
+    return D_REDRAW;
+}

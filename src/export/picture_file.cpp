@@ -1,0 +1,241 @@
+#include "export/picture_file.h"
+
+#include <loadpng.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "model/safe_file.h"
+
+namespace {
+
+constexpr size_t kPcxHeader = 128;
+constexpr size_t kPcxPaletteTail = 769;  // the 0x0C marker and 256 colours
+constexpr uint8_t kPcxPaletteMarker = 0x0C;
+constexpr uint8_t kPcxVersionWithPalette = 5;
+constexpr int kPcxLongestRun = 63;
+// A PCX file holds at most two bytes per pixel (a count and a value), so no
+// picture that may be read needs a larger file.
+constexpr uintmax_t kMaxPictureFile =
+    static_cast<uintmax_t>(kMaxPicturePixels) * 2 + kPcxHeader + kPcxPaletteTail;
+
+int Le16(const uint8_t* p) { return p[0] | p[1] << 8; }
+uint32_t Be32(const uint8_t* p) {
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+void ClearPalette(RGB* palette) {
+    if (!palette) return;
+    for (int i = 0; i < PAL_SIZE; ++i) palette[i] = RGB{0, 0, 0, 0};
+}
+
+bool Fits(int w, int h) {
+    return w > 0 && h > 0 && int64_t{w} * h <= kMaxPicturePixels;
+}
+
+bool Writable(BITMAP* picture) {
+    return picture && bitmap_color_depth(picture) == 8 && picture->w >= 1 &&
+           picture->h >= 1 && picture->w <= kMaxPictureWidth && picture->h <= kMaxPictureHeight;
+}
+
+// A PACKFILE that appends everything written to a byte vector.
+struct ByteSink {
+    static int Close(void*) { return 0; }
+    static int Getc(void*) { return EOF; }
+    static int Ungetc(int, void*) { return EOF; }
+    static long Read(void*, long, void*) { return 0; }
+    static int Putc(int c, void* user) {
+        static_cast<std::vector<uint8_t>*>(user)->push_back(static_cast<uint8_t>(c));
+        return c;
+    }
+    static long Write(const void* p, long n, void* user) {
+        auto* out = static_cast<std::vector<uint8_t>*>(user);
+        const auto* bytes = static_cast<const uint8_t*>(p);
+        out->insert(out->end(), bytes, bytes + n);
+        return n;
+    }
+    static int Seek(void*, int) { return -1; }
+    static int Eof(void*) { return 0; }
+    static int Error(void*) { return 0; }
+};
+
+const PACKFILE_VTABLE kByteSink = {ByteSink::Close, ByteSink::Getc,  ByteSink::Ungetc,
+                                   ByteSink::Read,  ByteSink::Putc,  ByteSink::Write,
+                                   ByteSink::Seek,  ByteSink::Eof,   ByteSink::Error};
+
+// Keeps the library from turning a loaded picture into another colour depth.
+class NoColorConversion {
+public:
+    NoColorConversion() : old_(get_color_conversion()) { set_color_conversion(COLORCONV_NONE); }
+    ~NoColorConversion() { set_color_conversion(old_); }
+    NoColorConversion(const NoColorConversion&) = delete;
+    NoColorConversion& operator=(const NoColorConversion&) = delete;
+
+private:
+    int old_;
+};
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+PictureFormat PictureFormatFor(const std::string& path) {
+    const std::string lower = Lower(path);
+    return lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".png") == 0 ? PictureFormat::Png
+                                                                               : PictureFormat::Pcx;
+}
+
+BitmapPtr DecodePcx(std::span<const uint8_t> bytes, RGB* palette) {
+    ClearPalette(palette);
+    if (bytes.size() < kPcxHeader) return {};
+    const uint8_t* b = bytes.data();
+    // Manufacturer, run-length encoding, 8 bits per pixel in one plane.
+    if (b[0] != 0x0A || b[2] != 1 || b[3] != 8 || b[65] != 1) return {};
+    const int w = Le16(b + 8) - Le16(b + 4) + 1;
+    const int h = Le16(b + 10) - Le16(b + 6) + 1;
+    const int perLine = Le16(b + 66);
+    if (!Fits(w, h) || perLine < w) return {};
+
+    // The image data ends where the palette at the end of the file begins.
+    // Version 5 promises that palette: a file without it has been cut short.
+    size_t end = bytes.size();
+    const bool hasPalette =
+        end >= kPcxHeader + kPcxPaletteTail && b[end - kPcxPaletteTail] == kPcxPaletteMarker;
+    if (b[1] == kPcxVersionWithPalette && !hasPalette) return {};
+    if (hasPalette) {
+        end -= kPcxPaletteTail;
+        if (palette)
+            for (int i = 0; i < PAL_SIZE; ++i) {
+                const uint8_t* c = b + end + 1 + 3 * i;
+                palette[i] = RGB{static_cast<unsigned char>(c[0] >> 2),
+                                 static_cast<unsigned char>(c[1] >> 2),
+                                 static_cast<unsigned char>(c[2] >> 2), 0};
+            }
+    }
+    // Every data byte gives at most one run's pixels: a header that claims
+    // more than that is refused before the bitmap is made.
+    const uint64_t needed = static_cast<uint64_t>(perLine) * static_cast<uint64_t>(h);
+    if (needed > static_cast<uint64_t>(end - kPcxHeader) * kPcxLongestRun) return {};
+
+    BitmapPtr picture(create_bitmap_ex(8, w, h));
+    if (!picture) return {};
+    size_t pos = kPcxHeader;
+    int x = 0, y = 0;
+    // Runs may carry on from one line into the next; the bytes of a line
+    // past the picture's width are padding.
+    while (y < h) {
+        if (pos >= end) return {};
+        int value = b[pos++];
+        int count = 1;
+        if ((value & 0xC0) == 0xC0) {
+            count = value & 0x3F;
+            if (pos >= end) return {};
+            value = b[pos++];
+        }
+        while (count > 0 && y < h) {
+            const int n = std::min(count, perLine - x);
+            if (x < w) std::memset(picture->line[y] + x, value, static_cast<size_t>(std::min(n, w - x)));
+            x += n;
+            count -= n;
+            if (x == perLine) {
+                x = 0;
+                ++y;
+            }
+        }
+    }
+    return picture;
+}
+
+BitmapPtr DecodePng(std::span<const uint8_t> bytes, RGB* palette) {
+    ClearPalette(palette);
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    // The signature, then the header chunk: length 13, "IHDR", width,
+    // height, bit depth, colour type.
+    if (bytes.size() < 33 || std::memcmp(bytes.data(), kSignature, 8) != 0) return {};
+    const uint8_t* ihdr = bytes.data() + 8;
+    if (Be32(ihdr) != 13 || std::memcmp(ihdr + 4, "IHDR", 4) != 0) return {};
+    const uint32_t w = Be32(ihdr + 8), h = Be32(ihdr + 12);
+    const int depth = ihdr[16], colorType = ihdr[17];
+    constexpr int kIndexed = 3;
+    if (colorType != kIndexed || depth > 8) return {};
+    if (w > static_cast<uint32_t>(kMaxPicturePixels) || h > static_cast<uint32_t>(kMaxPicturePixels) ||
+        !Fits(static_cast<int>(w), static_cast<int>(h)))
+        return {};
+    if (bytes.size() > static_cast<size_t>(INT32_MAX)) return {};
+
+    PALETTE filePalette;
+    BITMAP* loaded;
+    {
+        NoColorConversion keepDepth;
+        loaded = load_memory_png(bytes.data(), static_cast<int>(bytes.size()), filePalette);
+    }
+    BitmapPtr picture(loaded);
+    if (!picture || bitmap_color_depth(picture.get()) != 8 ||
+        picture->w != static_cast<int>(w) || picture->h != static_cast<int>(h))
+        return {};
+    if (palette) std::copy(filePalette, filePalette + PAL_SIZE, palette);
+    return picture;
+}
+
+BitmapPtr ReadPicture(const std::string& path, RGB* palette) {
+    ClearPalette(palette);
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size > kMaxPictureFile) return {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (static_cast<uintmax_t>(in.gcount()) != size) return {};
+    return PictureFormatFor(path) == PictureFormat::Png ? DecodePng(bytes, palette)
+                                                        : DecodePcx(bytes, palette);
+}
+
+std::vector<uint8_t> EncodePcx(BITMAP* picture, const RGB* palette) {
+    std::vector<uint8_t> bytes;
+    if (!Writable(picture)) return bytes;
+    bytes.reserve(kPcxHeader + static_cast<size_t>(picture->w) * picture->h + kPcxPaletteTail);
+    PACKFILE* f = pack_fopen_vtable(&kByteSink, &bytes);
+    if (!f) return {};
+    const int failed = save_pcx_pf(f, picture, palette);
+    pack_fclose(f);
+    if (failed) bytes.clear();
+    return bytes;
+}
+
+std::vector<uint8_t> EncodePng(BITMAP* picture, const RGB* palette) {
+    std::vector<uint8_t> bytes;
+    if (!Writable(picture)) return bytes;
+    // The library writes PNG only to a named file: a private directory of
+    // the system's temporary place holds it until its bytes are read back.
+    std::error_code ec;
+    std::string dir = (std::filesystem::temp_directory_path(ec) / "duzuva-png-XXXXXX").string();
+    if (ec || !mkdtemp(dir.data())) return bytes;
+    const std::string file = dir + "/picture.png";
+    if (save_png(file.c_str(), picture, palette) == 0) {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!in.good() && !in.eof()) bytes.clear();
+    }
+    std::filesystem::remove_all(dir, ec);
+    return bytes;
+}
+
+PictureWriteResult WritePicture(const std::string& path, BITMAP* picture, const RGB* palette) {
+    if (!Writable(picture)) return PictureWriteResult::TooLarge;
+    const std::vector<uint8_t> bytes = PictureFormatFor(path) == PictureFormat::Png
+                                           ? EncodePng(picture, palette)
+                                           : EncodePcx(picture, palette);
+    if (bytes.empty()) return PictureWriteResult::WriteFailed;
+    return WriteFileSafely(path, bytes) == SafeWriteResult::Ok ? PictureWriteResult::Ok
+                                                               : PictureWriteResult::WriteFailed;
+}
