@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdio>
 
 #include "export/picture_file.h"
@@ -21,7 +20,7 @@ std::string NextSnapshotName() {
         // Any entry of that name counts as taken, also one that cannot be
         // read: it is never written over.
         struct stat st;
-        if (lstat(name.c_str(), &st) != 0 && errno == ENOENT) return name;
+        if (lstat(name.c_str(), &st) != 0) return name;
     }
     return {};
 }

@@ -414,10 +414,18 @@ TEST_F(MainKeysTest, F5AndF6TellTheEditorsAreMissing) {
 }
 
 TEST_F(MainKeysTest, OtherKeysAreLeftAlone) {
-    for (int code : {KEY_F9 << 8, KEY_F10 << 8, KEY_F11 << 8, KEY_F12 << 8, KEY_P << 8 | 'p',
-                     KEY_P << 8 | 'P', KEY_P << 8 | 16, KEY_A << 8 | 'a', KEY_F5 << 8 | 'x'})
+    for (int code : {KEY_F11 << 8, KEY_F12 << 8, KEY_P << 8 | 'p', KEY_P << 8 | 'P',
+                     KEY_P << 8 | 16, KEY_A << 8 | 'a', KEY_F5 << 8 | 'x'})
         EXPECT_EQ(Key(code), D_O_K) << std::hex << code;
     EXPECT_TRUE(test::Prompts().asked.empty());
+}
+
+TEST_F(MainKeysTest, F9AndF10AreThePictureCommands) {
+    EXPECT_EQ(Key(KEY_F9 << 8), D_REDRAW);
+    EXPECT_EQ(Key(KEY_F10 << 8), D_REDRAW);
+    ASSERT_EQ(test::Prompts().asked.size(), 2u);
+    EXPECT_EQ(test::Prompts().asked[0].line1, "Cannot save pcx!");
+    EXPECT_EQ(test::Prompts().asked[1].line1, "Cannot oade pcx!");
 }
 
 TEST_F(MainScreenTest, StartupLoaderRunsOnceOnTheFirstIdle) {
