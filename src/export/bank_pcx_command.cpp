@@ -148,8 +148,13 @@ int SaveBankPcx() {
     if (!SelectFile("Enter A PCX Image filename:", path, "PCX;PNG")) return D_REDRAW;
 
     ShowBusyPointer();
-    // The picture shows what the ROM image holds, as the ROM files will.
-    SwitchBank(current, current);
+    // The picture shows what the ROM image holds, as the ROM files will. A
+    // bank that cannot go through it has had its error box: nothing is written.
+    if (!SwitchBank(current, current)) {
+        ShowModePointer();
+        RememberDirectory(kPictureSection, kPictureDirKey, path);
+        return D_REDRAW;
+    }
     BitmapPtr picture = MakeBankPicture(bank->bitmap.get(), bank->width, bank->height, bank->total, n);
     PictureWriteResult result = PictureWriteResult::WriteFailed;
     if (picture) {

@@ -18,7 +18,12 @@ int SaveCSource() {
                                         GameDriver.GameName, current, ".c");
     if (!SelectFile("Enter A filename:", path, "C;CPP")) return D_REDRAW;
 
-    SwitchBank(current, current);
+    // The bytes as the edited bank leaves them; a bank that cannot be stored
+    // has had its error box, and nothing is written.
+    if (!SwitchBank(current, current)) {
+        RememberDirectory(kSourceSection, kSourceDirKey, path);
+        return D_REDRAW;
+    }
     std::span<const uint8_t> bytes;
     const GfxBank* bank = BankRecord(current);
     const GfxDecode* layout = LayoutRecord(current);

@@ -8,6 +8,7 @@
 #include "export/picture_commands.h"
 #include "export/picture_file.h"
 #include "model/editor_state.h"
+#include "model/interface_colors.h"
 #include "model/prompts.h"
 #include "widgets/callback_button.h"
 #include "widgets/drawing.h"
@@ -17,8 +18,8 @@
 namespace {
 
 constexpr int kFrame = 2;          // the view's frame around the picture
-constexpr int kBoxColor = 12;      // the dotted region box
-constexpr int kGridColor = 13;     // the dotted cell grid
+constexpr int kBoxColor = kSelectedFrame;  // the dotted region box
+constexpr int kGridColor = kHoveredFrame;  // the dotted cell grid
 constexpr int kNoHover = -1;
 
 char* Text(const char* s) { return const_cast<char*>(s); }

@@ -111,6 +111,7 @@ TEST_F(PictureCommandTest, SaveBankPcxWritesTheBankAsItsRomDataHoldsIt) {
     // the bank goes through the ROM image first.
     GfxBank& bank = GameDriver.GfxBanks[0];
     putpixel(bank.bitmap.get(), 4 * 8 + 3, 2, kColorBase + 3);
+    MarkBankChanged(bank);
     UploadPaletteView();
     AnswerSettings("32");
     fs::create_directory("pics");
@@ -202,6 +203,19 @@ TEST_F(PictureCommandTest, AFailedWriteIsReportedAndLeavesNoFile) {
     EXPECT_EQ(test::Prompts().asked[1].line2, "missing/out.pcx");
     EXPECT_EQ(test::Prompts().asked[1].line3, "Save aborted");
     EXPECT_FALSE(fs::exists("missing"));
+}
+
+TEST_F(PictureCommandTest, ABankThatCannotBeStoredWritesNothing) {
+    test::MakeFakeGame({k8x8});
+    MarkBankChanged(0);
+    GameDriver.GfxBanksExtra[0].planes = 9;
+    AnswerSettings("32");
+    test::Prompts().fileAnswers.push_back("out.pcx");
+    test::Prompts().fileAnswers.push_back("out.c");
+    SaveBankPcxCommand();
+    SaveCSourceCommand();
+    EXPECT_EQ(test::Prompts().Errors().size(), 2u);
+    EXPECT_TRUE(Files().empty());
 }
 
 TEST_F(PictureCommandTest, TheDialogStartsFromTheRememberedNumber) {
@@ -435,8 +449,9 @@ TEST_F(PictureCommandTest, SaveCSourceWritesTheBankBytes) {
     test::MakeFakeGame({{8, 8, 20, 2}, {8, 8, 30, 4}});
     GameDriver.GameName = "abcdefgh";
     SelectBank(1);
-    SwitchBank(-1, 1);
+    ASSERT_TRUE(SwitchBank(-1, 1));
     putpixel(GameDriver.GfxBanks[1].bitmap.get(), 0, 0, kColorBase + 15);
+    MarkBankChanged(1);
     fs::create_directory("src");
     test::Prompts().fileAnswers.push_back("src/bank.c");
     EXPECT_EQ(SaveCSourceCommand(), D_REDRAW);
