@@ -3,6 +3,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -47,6 +48,16 @@ ConsoleKeyWaiter g_waiter = nullptr;
 
 }  // namespace
 
+int ParseScale(const char* text) {
+    if (!text || !*text) return -1;
+    int value = 0;
+    for (const char* c = text; *c; ++c) {
+        if (*c < '0' || *c > '9' || c - text >= 2) return -1;
+        value = value * 10 + (*c - '0');
+    }
+    return value <= kMaxPreferredScale ? value : -1;
+}
+
 void SetConsoleKeyWaiter(ConsoleKeyWaiter waiter) { g_waiter = waiter; }
 
 void ReadPreferences() {
@@ -54,6 +65,7 @@ void ReadPreferences() {
     Preferences.V_Res = get_config_int(kSection, "V_Res", Preferences.V_Res);
     Preferences.Driver_Subdirs = ReadOnOff("Driver_Subdirs", Preferences.Driver_Subdirs);
     Preferences.Troll_Magic = ReadOnOff("Troll_Magic", Preferences.Troll_Magic);
+    Preferences.Scale = std::max(ParseScale(get_config_string(kSection, "Scale", "0")), 0);
     const char* path = get_config_string(kSection, "ROMPath", kDefaultRomPath);
     Preferences.ROMPath = std::string(path ? path : kDefaultRomPath).substr(0, kMaxRomPath);
     bool newFont = get_config_int(kSection, "Font", 0) != 0;
@@ -72,6 +84,7 @@ void SavePreferences() {
     // An empty text removes the key, so a cleared path falls back to the
     // default on the next run.
     set_config_string(kSection, "ROMPath", Preferences.ROMPath.c_str());
+    set_config_int(kSection, "Scale", Preferences.Scale);
 }
 
 void LoadPreferences() {

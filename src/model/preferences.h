@@ -9,6 +9,7 @@
 constexpr const char* kPreferencesFile = "duzuva.ini";
 constexpr const char* kDefaultRomPath = ".;..;c:/sparcade;c:/games/mame/roms";
 constexpr size_t kMaxRomPath = 1023;
+constexpr int kMaxPreferredScale = 8;
 
 struct PreferencesRecord {
     int H_Res = 320;
@@ -16,6 +17,7 @@ struct PreferencesRecord {
     std::string ROMPath = kDefaultRomPath;
     bool Driver_Subdirs = true;
     bool Troll_Magic = true;
+    int Scale = 0;  // interface scale, 1 to kMaxPreferredScale; 0 fits it to the desktop
     int Version_Major = 0;
     int Version_Minor = 0;
 };
@@ -30,6 +32,10 @@ extern FONT* StandardFont;
 // How the newer-version warning waits for a key; tests replace it.
 using ConsoleKeyWaiter = void (*)();
 void SetConsoleKeyWaiter(ConsoleKeyWaiter waiter);  // nullptr: the console
+
+// A "Scale" value: a whole number from 0 to kMaxPreferredScale written in
+// decimal digits alone; anything else gives -1.
+int ParseScale(const char* text);
 
 void LoadPreferences();
 void ReadPreferences();

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "shell/texts.h"
 #include "widgets/allegro_prompts.h"
 #include "model/interface_colors.h"
+#include "widgets/screen_scale.h"
 #include "widgets/widgets.h"
 
 namespace {
@@ -43,10 +45,24 @@ void InitEditor(bool haveSystem) {
     CreatePointers();
 }
 
+// The interface scale of this run: DUZUVA_SCALE when it holds a valid
+// "Scale" value (a run's own choice, as the end-to-end tests make it; it is
+// never stored), else the preference; 0 fits it to the desktop.
+int WantedScale(int w, int h) {
+    int scale = Preferences.Scale;
+    if (const char* env = getenv("DUZUVA_SCALE"); env && ParseScale(env) >= 0) scale = ParseScale(env);
+    int desktopW = 0, desktopH = 0;
+    if (get_desktop_resolution(&desktopW, &desktopH) != 0) desktopW = desktopH = 0;
+    return ResolveScale(scale, desktopW, desktopH, w, h);
+}
+
 // On a desktop the editor opens in a window of the chosen size; where no
 // window system answers, the library picks whatever mode it can detect.
+// The window is the mode times the interface scale; a scale the desktop
+// refuses gives way to the next smaller one.
 bool TrySetMode(int w, int h) {
-    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, w, h, 0, 0) == 0) return true;
+    for (int scale = WantedScale(w, h); scale >= 1; --scale)
+        if (SetScaledMode(w, h, scale)) return true;
     return set_gfx_mode(GFX_AUTODETECT, w, h, 0, 0) == 0;
 }
 
@@ -150,6 +166,7 @@ int RunDuzuva(int argc, char** argv) {
         SetGuiColors();
         do_dialog(MainDialog(), -1);
         SetPromptResponder(nullptr);
+        LeaveScaledMode();
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
     }
 

@@ -4,6 +4,7 @@
 
 #include "model/editor_state.h"
 #include "model/interface_colors.h"
+#include "widgets/screen_scale.h"
 
 namespace {
 
@@ -85,6 +86,8 @@ void Select(PointerKind kind) {
     if (image) PointerHotSpot(kind, x, y);
     set_mouse_sprite_focus(x, y);
     if (BITMAP* target = gui_get_screen()) show_mouse(target);
+    // A busy pointer must be seen before the work it announces starts.
+    PresentScreen();
 }
 
 }  // namespace

@@ -72,10 +72,15 @@ demo_fixture() {
 # 1 unless the test asks for another with "start_app --scale N [args...]"
 # (or sets E2E_SCALE); the scale reaches the program through DUZUVA_SCALE,
 # which overrides the preferences file's "Scale" for that run only.
+# "--scale file" leaves the choice to the preferences file.
 start_app() {
   APP_SCALE=${E2E_SCALE:-1}
   if [ "${1:-}" = "--scale" ]; then APP_SCALE=$2; shift 2; fi
-  DUZUVA_SCALE=$APP_SCALE "$DUZUVA_BIN" "$@" </dev/null >"$WORK/app.out" 2>&1 &
+  if [ "$APP_SCALE" = file ]; then
+    env -u DUZUVA_SCALE "$DUZUVA_BIN" "$@" </dev/null >"$WORK/app.out" 2>&1 &
+  else
+    DUZUVA_SCALE=$APP_SCALE "$DUZUVA_BIN" "$@" </dev/null >"$WORK/app.out" 2>&1 &
+  fi
   APP_PID=$!
   local i
   for ((i = 0; i < 100; i++)); do

@@ -42,7 +42,7 @@ protected:
     }
 };
 
-TEST_F(PreferencesTest, FirstRunCreatesTheTenKeysInOrder) {
+TEST_F(PreferencesTest, FirstRunCreatesTheKeysInOrder) {
     testing::internal::CaptureStdout();
     LoadPreferences();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
@@ -59,7 +59,8 @@ TEST_F(PreferencesTest, FirstRunCreatesTheTenKeysInOrder) {
               "H_Res = 320\n"
               "V_Res = 240\n"
               "Driver_Subdirs = on\n"
-              "Troll_Magic = on\n");
+              "Troll_Magic = on\n"
+              "Scale = 0\n");
     EXPECT_EQ(g_keyWaits, 0);
 }
 
@@ -165,6 +166,36 @@ TEST_F(PreferencesTest, OverlongRomPathIsCut) {
     LoadPreferences();
     EXPECT_EQ(Preferences.ROMPath.size(), kMaxRomPath);
     EXPECT_EQ(Preferences.ROMPath, longPath.substr(0, 1023));
+}
+
+// "Scale": 0 to 8 as written; anything else fits the window to the desktop.
+TEST_F(PreferencesTest, ScaleReadStrictlyAndWrittenBack) {
+    const struct {
+        const char* value;
+        int scale;
+    } cases[] = {{"0", 0}, {"1", 1}, {"3", 3}, {"8", 8}, {"9", 0}, {"-2", 0}, {"2x", 0},
+                 {"two", 0}, {"", 0}, {"100", 0}, {"04", 4}};
+    for (const auto& c : cases) {
+        test::WriteFile(kPreferencesFile, std::string("[System]\nFont = 1\nScale = ") + c.value + "\n");
+        Preferences.Scale = 5;
+        LoadPreferences();
+        EXPECT_EQ(Preferences.Scale, c.scale) << "Scale = " << c.value;
+        set_config_file("elsewhere.ini");
+    }
+    test::WriteFile(kPreferencesFile, "[System]\nFont = 1\n");
+    LoadPreferences();
+    EXPECT_EQ(Preferences.Scale, 0) << "missing key";
+    Preferences.Scale = 3;
+    EXPECT_NE(Shutdown().find("Scale = 3\n"), std::string::npos);
+}
+
+TEST(ParseScaleTest, OnlyDecimalWholeNumbersUpToEight) {
+    EXPECT_EQ(ParseScale("2"), 2);
+    EXPECT_EQ(ParseScale("0"), 0);
+    EXPECT_EQ(ParseScale("9"), -1);
+    EXPECT_EQ(ParseScale(" 2"), -1);
+    EXPECT_EQ(ParseScale("2.5"), -1);
+    EXPECT_EQ(ParseScale(nullptr), -1);
 }
 
 }  // namespace

@@ -1,0 +1,109 @@
+# The interface scaled by a whole number: at scales 2 and 3 the window shows
+# exactly the scale-1 picture enlarged (main screen, an open menu, an alert),
+# clicks land on what the scaled pixels show, and the scale comes from the
+# preferences file or fits the desktop.
+source "$(dirname "$0")/lib.sh"
+start_x 1280x1024x24
+demo_fixture
+check() { python3 "$SOURCE_DIR/tests/e2e/screen_check.py" "$@"; }
+
+# shrink <png> <scale>: the screenshot at logical size (one pixel per block).
+shrink() {
+  local out="${1%.png}-logical.png"
+  local size
+  size=$(identify -format '%w %h' "$1")
+  convert "$1" -sample "$((${size% *} / $2))x$((${size#* } / $2))!" "$out"
+  echo "$out"
+}
+# same <png> <png>: the two pictures are equal pixel for pixel.
+same() {
+  local diff
+  diff=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
+  [ "$diff" = "0" ] || { echo "differ in $diff pixels: $1 $2" >&2; return 1; }
+}
+# at <logical x> <logical y>: the window position of that logical pixel.
+at() { echo $(($1 * APP_SCALE)) $(($2 * APP_SCALE)); }
+
+# Takes the three pictures of one scale, ends the run, and leaves them
+# at logical size as $SHOTS/{main,menu,alert}-<scale>.png.
+pictures() {
+  start_app --scale "$1" demo
+  local geometry
+  geometry=$(xdotool getwindowgeometry "$WID" | awk '/Geometry/ {print $2}')
+  [ "$geometry" = "$((320 * $1))x$((240 * $1))" ] || fail "scale $1: window is $geometry"
+  move_mouse $(at 150 30)
+  local i
+  for i in $(seq 1 50); do
+    shot "main-big-$1" >/dev/null
+    check text "$(shrink "$SHOTS/main-big-$1.png" "$1")" 265 129 "01/03" >/dev/null 2>&1 && break
+    sleep 0.2
+  done
+  cp "$SHOTS/main-big-$1-logical.png" "$SHOTS/main-$1.png"
+  check text "$SHOTS/main-$1.png" 265 129 "01/03" || fail "scale $1: the game did not load"
+  key alt+f
+  shot "menu-big-$1" >/dev/null
+  cp "$(shrink "$SHOTS/menu-big-$1.png" "$1")" "$SHOTS/menu-$1.png"
+  key Escape
+  key alt+f x
+  shot "alert-big-$1" >/dev/null
+  cp "$(shrink "$SHOTS/alert-big-$1.png" "$1")" "$SHOTS/alert-$1.png"
+  key c
+  sleep 0.3
+}
+
+leave() {
+  key alt+f x x
+  wait_exit 10
+}
+
+pictures 1
+leave
+for scale in 2 3; do
+  pictures $scale
+  for what in main menu alert; do
+    same "$SHOTS/$what-1.png" "$SHOTS/$what-$scale.png" || fail "scale $scale: the $what differs from scale 1"
+  done
+  note "scale $scale shows the scale-1 main screen, menu and alert enlarged"
+
+  # A click at the centre of a scaled bank-view cell selects that sprite;
+  # hovering names the sprite under the pointer. Bank 0 holds 8x8 sprites,
+  # 32 to a row, its first cell at (2, 142).
+  move_mouse $(( (2 + 5 * 8 + 4) * scale + scale / 2 )) $(( (142 + 4) * scale + scale / 2 ))
+  shot "hover-$scale" >/dev/null
+  check text "$(shrink "$SHOTS/hover-$scale.png" "$scale")" 290 175 "[0x005]" || fail "scale $scale: hover"
+  # Sprite 0x25 is in the second row, the last logical pixel of its cell.
+  click $(( (2 + 5 * 8 + 7) * scale + scale - 1 )) $(( (142 + 8 + 7) * scale + scale - 1 ))
+  move_mouse $(at 150 30)
+  shot "selected-$scale" >/dev/null
+  check text "$(shrink "$SHOTS/selected-$scale.png" "$scale")" 290 175 " 0x025 " || fail "scale $scale: click did not select sprite 0x25"
+  click $(( (2 + 6 * 8 + 4) * scale )) $(( (142 + 8 + 4) * scale ))
+  move_mouse $(at 150 30)
+  shot "selected2-$scale" >/dev/null
+  check text "$(shrink "$SHOTS/selected2-$scale.png" "$scale")" 290 175 " 0x026 " || fail "scale $scale: click at a cell centre did not select sprite 0x26"
+  # The far corner pixels of the window still belong to the screen.
+  move_mouse $((320 * scale - 1)) $((240 * scale - 1))
+  move_mouse $(at 150 30)
+  app_running || fail "scale $scale: the program ended"
+  note "scale $scale: clicks and hovering in logical pixels"
+  leave
+done
+
+# The run's own choice is never stored: the file keeps its "Scale".
+grep -q '^Scale = 0$' duzuva.ini || fail "Scale not written as 0"
+
+# The preferences file's key decides when the run does not choose.
+sed -i 's/^Scale = .*/Scale = 2/' duzuva.ini
+start_app --scale file demo
+geometry=$(xdotool getwindowgeometry "$WID" | awk '/Geometry/ {print $2}')
+[ "$geometry" = "640x480" ] || fail "Scale = 2 gave a window of $geometry"
+leave
+grep -q '^Scale = 2$' duzuva.ini || fail "Scale = 2 not kept"
+note "Scale = 2 from the preferences file"
+
+# Scale 0 fits the desktop: 1280x1024 holds 960x720 with its frame, not 1280x960.
+start_app --scale 0 demo
+geometry=$(xdotool getwindowgeometry "$WID" | awk '/Geometry/ {print $2}')
+[ "$geometry" = "960x720" ] || fail "scale 0 gave a window of $geometry on 1280x1024"
+leave
+note "scale 0 fits the desktop"
+echo PASS
