@@ -41,7 +41,10 @@ void TakeScreenSnapshot() {
     if (!shown) return;
     BitmapPtr copy(create_bitmap_ex(8, shown->w, shown->h));
     if (!copy) return;
+    // The pointer is drawn into the screen: it is taken off for the copy.
+    scare_mouse();
     blit(shown, copy.get(), 0, 0, 0, 0, shown->w, shown->h);
+    unscare_mouse();
     PALETTE palette;
     get_palette(palette);
     std::string name;

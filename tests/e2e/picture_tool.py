@@ -9,6 +9,7 @@ the five row filters), with the standard library only.
         and its palette starts with the driver's palette
   picture_tool.py set   FILE X Y VALUE            one pixel changed, same format
   picture_tool.py get   FILE X Y                  prints the index at (X, Y)
+  picture_tool.py same  FILE FILE                 the same indices and palette
 """
 import os
 import struct
@@ -178,6 +179,15 @@ def main(argv):
     if cmd == "bank":
         a = argv[2:]
         return 0 if check_bank(a[0], a[1], a[2], int(a[3]), int(a[4]), int(a[5])) else 1
+    if cmd == "same":
+        (a, pa), (b, pb) = load(argv[2]), load(argv[3])
+        if a != b:
+            print("the pixels differ")
+            return 1
+        if pa != pb:
+            print("the palettes differ")
+            return 1
+        return 0
     if cmd == "get":
         rows, _ = load(argv[2])
         print(rows[int(argv[4])][int(argv[3])])
