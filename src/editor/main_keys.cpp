@@ -3,6 +3,7 @@
 #include "editor/commands.h"
 #include "model/editor_state.h"
 #include "editor/main_screen.h"
+#include "editor/sprite_ops.h"
 #include "model/prompts.h"
 
 namespace {
@@ -20,9 +21,19 @@ int TextEditorNotice() {
     return D_O_K;
 }
 
-// Bound now; their commands come with the Life module.
-void ResetLifeCounterKey() {}
-void LifeStepKey(DIALOG*) {}
+void ResetLifeCounterKey() {
+    LifeGeneration = 0;
+    ShowLifeGeneration();
+}
+
+// A step redraws the edit grid alone and shows the counter.
+void LifeStepKey(DIALOG* grid) {
+    if (LifeStep() != D_REDRAW) return;
+    scare_mouse();
+    if (grid) object_message(grid, MSG_DRAW, 0);
+    ShowLifeGeneration();
+    unscare_mouse();
+}
 
 struct KeyAction {
     int code;

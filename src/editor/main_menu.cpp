@@ -1,14 +1,11 @@
-// The menu bar of the main screen. The sprite operations not in the program
-// yet are listed here as NotYet and do nothing.
+// The menu bar of the main screen.
 #include "editor/commands.h"
 #include "editor/edit_grid.h"
 #include "editor/main_screen.h"
+#include "editor/sprite_ops.h"
 #include "help/exit_command.h"
 
 namespace {
-
-// Items whose commands come with later modules.
-int NotYet() { return D_O_K; }
 
 constexpr char* Text(const char* text) { return const_cast<char*>(text); }
 constexpr MENU Item(const char* text, int (*proc)()) { return MENU{Text(text), proc, nullptr, 0, nullptr}; }
@@ -53,19 +50,19 @@ MENU g_modeMenu[] = {
 };
 
 MENU g_spriteMenu[] = {
-    Item("&k Clear", NotYet),
+    Item("&k Clear", ClearCommand),
     Separator(),
-    Item("&x Flip Horiz", NotYet),
-    Item("&y Flip Vert", NotYet),
-    Item("&z Rotate 90", NotYet),
-    Item("&w Rotate 45", NotYet),
+    Item("&x Flip Horiz", FlipHorizontalCommand),
+    Item("&y Flip Vert", FlipVerticalCommand),
+    Item("&z Rotate 90", Rotate90Command),
+    Item("&w Rotate 45", Rotate45Command),
     Separator(),
-    Item("&u Roll Left", NotYet),
-    Item("&i Roll Down", NotYet),
-    Item("&o Roll Up", NotYet),
-    Item("&p Roll Right", NotYet),
+    Item("&u Roll Left", RollLeftCommand),
+    Item("&i Roll Down", RollDownCommand),
+    Item("&o Roll Up", RollUpCommand),
+    Item("&p Roll Right", RollRightCommand),
     Separator(),
-    Item("&c Conway's Life", NotYet),
+    Item("&c Conway's Life", LifeCommand),
     End(),
 };
 

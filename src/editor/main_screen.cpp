@@ -73,7 +73,7 @@ DIALOG* BuildMainDialog() {
     dialog[kMainMenu] = DIALOG{d_menu_proc, 0, 0, 0, 0, 1, 3, 0, 0, 0, 0,
                                MainMenuBar(), nullptr, nullptr};
     dialog[kMainEditGrid] = DIALOG{EditGrid, 6, 19, 84, 84, 1, 3, 0, 0, 95, 19,
-                                   nullptr, nullptr, nullptr};
+                                   &EditorState.EditSprite, Function(GridClicked), nullptr};
     dialog[kMainEditButton] = button(6, 105, 41, 16, "Edit", Button<EditCommand>);
     dialog[kMainBackButton] = button(48, 107, 42, 16, "Back", Button<BackCommand>);
     dialog[kMainColorIndicator] = DIALOG{ColorIndicator, 93, 65, 20, 44, 1, 3, 0, 0, 0, 0,

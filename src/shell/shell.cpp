@@ -12,6 +12,7 @@
 #include "drivers/listings.h"
 #include "model/editor_state.h"
 #include "editor/main_screen.h"
+#include "editor/sprite_ops.h"
 #include "widgets/pointers.h"
 #include "new_font.h"
 #include "palette/palette_view.h"
@@ -71,6 +72,7 @@ void ShutdownEditor() {
     FreeGame();
     FreePaletteView();
     DestroyPointers();
+    FreeSpriteClipboard();
     // Bitmaps cannot outlive the library, which shuts down before globals.
     EditorState.EditSprite.reset();
 }

@@ -474,6 +474,7 @@ TEST_F(MainScreenTest, EditGridShowsTheSpriteInBlocksWithGridLines) {
         for (int x = 0; x < 16; ++x) putpixel(sprite, x, y, 17 + (x + y) % 16);
     DIALOG grid = {EditGrid, 6, 19, 84, 84, 1, 3, 0, 0, 95, 19, nullptr, nullptr, nullptr};
     test::MemoryScreen mem;
+    object_message(&grid, MSG_START, 0);
     object_message(&grid, MSG_DRAW, 0);
     BITMAP* s = mem.bmp();
     // Blocks 5 wide and 10 high; a line over the first column and row of each.
@@ -500,6 +501,7 @@ TEST_F(MainScreenTest, EditGridShowsTheSpriteInBlocksWithGridLines) {
     EXPECT_EQ(getpixel(s, 100, 25), 0) << "no preview without a sprite";
     destroy_bitmap(drawn);
     destroy_bitmap(expected);
+    object_message(&grid, MSG_END, 0);
 }
 
 // Fills screen colours 1 to 16 with an interface scheme and 17 up with the

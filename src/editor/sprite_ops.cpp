@@ -1,0 +1,105 @@
+#include "editor/sprite_ops.h"
+
+#include "editor/commands.h"
+#include "editor/sprite_transforms.h"
+#include "model/editor_state.h"
+#include "model/interface_colors.h"
+#include "palette/palette_view.h"
+
+int32_t LifeGeneration = 0;
+BitmapPtr SpriteClipboard;
+
+namespace {
+
+bool Inside(const BITMAP* sprite, int x, int y) {
+    return x >= 0 && y >= 0 && x < sprite->w && y < sprite->h;
+}
+
+int OnEditSprite(SpriteOp op) {
+    ApplySpriteOp(op, EditorState.EditSprite.get(), 0, 0);
+    return D_REDRAW;
+}
+
+}  // namespace
+
+void ApplySpriteOp(SpriteOp op, BITMAP* sprite, int x, int y) {
+    if (!sprite) return;
+    const int left = EditorState.LeftColor, right = EditorState.RightColor;
+    switch (op) {
+        case Clear: ClearSprite(sprite, right); break;
+        case PlotLeft:
+        case PlotRight:
+            if (Inside(sprite, x, y)) putpixel(sprite, x, y, op == PlotLeft ? left : right);
+            break;
+        case FillLeft:
+        case FillRight:
+            if (Inside(sprite, x, y)) floodfill(sprite, x, y, op == FillLeft ? left : right);
+            break;
+        case PickLeft:
+            if (Inside(sprite, x, y)) EditorState.LeftColor = getpixel(sprite, x, y);
+            break;
+        case PickRight:
+            if (Inside(sprite, x, y)) EditorState.RightColor = getpixel(sprite, x, y);
+            break;
+        case FlipVertical: FlipSpriteVertical(sprite); break;
+        case FlipHorizontal: FlipSpriteHorizontal(sprite); break;
+        case Rotate90: RotateSprite90(sprite, right); break;
+        case Rotate45: RotateSprite45(sprite, right); break;
+        case RollUp: RollSpriteUp(sprite, right); break;
+        case RollDown: RollSpriteDown(sprite, right); break;
+        case RollLeft: RollSpriteLeft(sprite, right); break;
+        case RollRight: RollSpriteRight(sprite, right); break;
+    }
+}
+
+int LifeStep() {
+    BITMAP* sprite = EditorState.EditSprite.get();
+    if (!sprite || !StepSpriteLife(sprite, PaletteView.count)) return D_O_K;
+    // Wraps around instead of overflowing after 2^31 steps.
+    LifeGeneration = static_cast<int32_t>(static_cast<uint32_t>(LifeGeneration) + 1u);
+    return D_REDRAW;
+}
+
+void ShowLifeGeneration() {
+    BITMAP* target = gui_get_screen();
+    if (!target) return;
+    scare_mouse();
+    textprintf_ex(target, font, 261, 4, kKitText, kKitFace, "%07ld ", static_cast<long>(LifeGeneration));
+    unscare_mouse();
+}
+
+void CopySprite() {
+    BITMAP* sprite = EditorState.EditSprite.get();
+    if (!sprite) return;
+    SpriteClipboard.reset(create_bitmap_ex(8, sprite->w, sprite->h));
+    if (SpriteClipboard) blit(sprite, SpriteClipboard.get(), 0, 0, 0, 0, sprite->w, sprite->h);
+}
+
+void PasteSprite() {
+    BITMAP* sprite = EditorState.EditSprite.get();
+    if (!sprite || !SpriteClipboard) return;
+    blit(SpriteClipboard.get(), sprite, 0, 0, 0, 0, sprite->w, sprite->h);
+}
+
+void FreeSpriteClipboard() { SpriteClipboard.reset(); }
+
+int CopySpriteCommand() {
+    CopySprite();
+    return D_O_K;
+}
+
+int PasteSpriteCommand() {
+    PasteSprite();
+    return D_REDRAW;
+}
+
+int ClearCommand() { return OnEditSprite(Clear); }
+int FlipHorizontalCommand() { return OnEditSprite(FlipHorizontal); }
+int FlipVerticalCommand() { return OnEditSprite(FlipVertical); }
+int Rotate90Command() { return OnEditSprite(Rotate90); }
+int Rotate45Command() { return OnEditSprite(Rotate45); }
+int RollLeftCommand() { return OnEditSprite(RollLeft); }
+int RollDownCommand() { return OnEditSprite(RollDown); }
+int RollUpCommand() { return OnEditSprite(RollUp); }
+int RollRightCommand() { return OnEditSprite(RollRight); }
+int LifeCommand() { return LifeStep(); }
