@@ -376,3 +376,13 @@ TEST_F(SpriteOpsTest, F11ResetsAndF12StepsWithTheCounterShown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SpriteMenus, EditMenuCopiesAndPastes) {
+    const MENU* edit = MainMenuBar()[1].child;
+    EXPECT_EQ(edit[0].proc, CopySpriteCommand);
+    EXPECT_EQ(edit[1].proc, PasteSpriteCommand);
+}
+
+}  // namespace
