@@ -16,11 +16,15 @@ gy() { echo $((19 + 2 + 5 * $1 + 2)); }
 sx() { echo $((115 + 2 + ($1 / 4) * 15 + 7)); }
 sy() { echo $((55 + 2 + ($1 % 4) * 15 + 7)); }
 
-# Polls until a check passes on a fresh screenshot (tenths of a second).
+# Polls until a check passes on a fresh screenshot (tenths of a second),
+# with the pointer parked off every widget. It moves on each poll: while a
+# drag is still being tracked the pointer is held inside the grid, and only
+# a motion after the program saw the release takes it out.
 settle() {
   local name=$1 tenths=$2; shift 2
   local i
   for ((i = 0; i < tenths; i++)); do
+    xdotool mousemove --window "$WID" $((150 + i % 2)) 30
     shot "$name" >/dev/null
     "$@" >/dev/null 2>&1 && return 0
     sleep 0.1
@@ -54,7 +58,6 @@ for c in $(seq 2 12); do
   sleep 0.08
 done
 xdotool mouseup 1
-move_mouse 150 30
 row_sprite 8 1 2 12 >painted.txt
 settle painted 50 grid grid "$SHOTS/painted.png" $DRIVER 1 0 painted.txt lines || fail "the drag did not paint row 8"
 grid sprite "$SHOTS/painted.png" $DRIVER 1 0 painted.txt 96 20 || fail "the preview does not show the painted row"
@@ -64,7 +67,6 @@ note "a left drag paints every cell it crosses"
 click "$(sx 6)" "$(sy 6)" 3
 key f
 click "$(gx 5)" "$(gy 8)" 3
-move_mouse 150 30
 row_sprite 8 6 2 12 >filled.txt
 settle filled 50 grid grid "$SHOTS/filled.png" $DRIVER 1 0 filled.txt lines || fail "the right click did not fill the row"
 note "a right click fills with the right colour"
@@ -73,14 +75,11 @@ note "a right click fills with the right colour"
 # with the right button; Flood Fill comes back, so a left click fills the row.
 click "$(sx 9)" "$(sy 9)" 1
 key comma
-move_mouse 150 30
-shot dropper >/dev/null
+settle dropper 1 true
 click "$(gx 0)" "$(gy 0)" 3
-move_mouse 150 30
 settle picked 50 grid indicator "$SHOTS/picked.png" $DRIVER 1 0 9 0 || fail "the pick did not reach the colour indicator"
 shot bucket-back >/dev/null
 click "$(gx 7)" "$(gy 8)" 1
-move_mouse 150 30
 row_sprite 8 9 2 12 >refilled.txt
 settle refilled 50 grid grid "$SHOTS/refilled.png" $DRIVER 1 0 refilled.txt lines \
   || fail "after the pick the grid is not back in Flood Fill mode"
@@ -90,17 +89,14 @@ note "the eyedropper picks and the previous mode comes back"
 # leaves the sprite alone, Alt+X mirrors it.
 move_mouse "$(gx 8)" "$(gy 14)"
 key x
-move_mouse 150 30
-shot plain-x >/dev/null
+settle plain-x 1 true
 grid grid "$SHOTS/plain-x.png" $DRIVER 1 0 refilled.txt lines || fail "a plain x changed the sprite"
 move_mouse "$(gx 8)" "$(gy 14)"
 key alt+x
-move_mouse 150 30
 row_sprite 8 9 3 13 >flipped.txt
 settle flipped 50 grid grid "$SHOTS/flipped.png" $DRIVER 1 0 flipped.txt lines || fail "Alt+X did not flip"
 move_mouse "$(gx 8)" "$(gy 14)"
 key alt+g
-move_mouse 150 30
 settle nolines 50 grid grid "$SHOTS/nolines.png" $DRIVER 1 0 flipped.txt nolines || fail "Alt+G did not hide the lines"
 note "Alt+X flips, x does not, Alt+G hides the grid lines"
 
@@ -123,7 +119,6 @@ note "F12 steps Life and shows 0000001"
 # edge pixels the selection frame covers).
 click 90 150
 click 69 115
-move_mouse 150 30
 settle stored 50 grid sprite "$SHOTS/stored.png" $DRIVER 1 0 life.txt 82 142 || fail "Back did not store the sprite"
 for n in $(seq 0 31); do
   case $n in 4 | 5 | 6 | 20 | 21 | 22) continue ;; esac
