@@ -9,6 +9,7 @@
 #include "drivers/driver_keys.h"
 #include "drivers/driver_scan.h"
 #include "drivers/subdirs.h"
+#include "widgets/screen_scale.h"
 #include "widgets/drawing.h"
 #include "widgets/pointers.h"
 #include "model/prompts.h"
@@ -68,6 +69,7 @@ void DrawScanPanel(BITMAP* bmp) {
     DrawBevelBox(bmp, 40, 80, 241, 101, true);
     textout_centre_ex(bmp, font, "Counting...", 160, 100, kKitText, kKitFace);
     unscare_mouse();
+    PresentScreen();  // the scan polls no mouse, so the window is shown here
 }
 
 void DrawProgress(BITMAP* bmp, const CatalogueEntry& entry) {
@@ -84,6 +86,7 @@ void DrawProgress(BITMAP* bmp, const CatalogueEntry& entry) {
         textout_centre_ex(bmp, font, kBlank, 158, 165, kKitText, kKitFace);
     }
     unscare_mouse();
+    PresentScreen();
 }
 
 struct DirectoryScan {
@@ -216,6 +219,7 @@ bool BuildCatalogue() {
         textprintf_centre_ex(bmp, font, 160, 100, kKitText, kKitFace, "Scanning %d drivers",
                              g_fileTotal);
         unscare_mouse();
+        PresentScreen();
     }
 
     // Reading pass.

@@ -1,9 +1,9 @@
 # The interface scaled by a whole number: at scales 2 and 3 the window shows
 # exactly the scale-1 picture enlarged (main screen, an open menu, an alert),
-# clicks land on what the scaled pixels show, and the scale comes from the
-# preferences file or fits the desktop.
+# clicks land on what the scaled pixels show, palette changes show at once,
+# and the scale comes from the preferences file or fits the desktop.
 source "$(dirname "$0")/lib.sh"
-start_x 1280x1024x24
+start_x 1920x1080x24
 demo_fixture
 check() { python3 "$SOURCE_DIR/tests/e2e/screen_check.py" "$@"; }
 
@@ -40,6 +40,12 @@ pictures() {
   done
   cp "$SHOTS/main-big-$1-logical.png" "$SHOTS/main-$1.png"
   check text "$SHOTS/main-$1.png" 265 129 "01/03" || fail "scale $1: the game did not load"
+  # The next palette shows at once, in the enlarged window too.
+  key greater
+  shot "palette-big-$1" >/dev/null
+  cp "$(shrink "$SHOTS/palette-big-$1.png" "$1")" "$SHOTS/palette-$1.png"
+  check text "$SHOTS/palette-$1.png" 189 74 "2" || fail "scale $1: > did not show palette 2"
+  key less
   key alt+f
   shot "menu-big-$1" >/dev/null
   cp "$(shrink "$SHOTS/menu-big-$1.png" "$1")" "$SHOTS/menu-$1.png"
@@ -60,7 +66,7 @@ pictures 1
 leave
 for scale in 2 3; do
   pictures $scale
-  for what in main menu alert; do
+  for what in main palette menu alert; do
     same "$SHOTS/$what-1.png" "$SHOTS/$what-$scale.png" || fail "scale $scale: the $what differs from scale 1"
   done
   note "scale $scale shows the scale-1 main screen, menu and alert enlarged"
@@ -100,10 +106,13 @@ leave
 grep -q '^Scale = 2$' duzuva.ini || fail "Scale = 2 not kept"
 note "Scale = 2 from the preferences file"
 
-# Scale 0 fits the desktop: 1280x1024 holds 960x720 with its frame, not 1280x960.
+# Scale 0 fits the desktop: 1920x1080 holds 1280x960 with its frame.
 start_app --scale 0 demo
 geometry=$(xdotool getwindowgeometry "$WID" | awk '/Geometry/ {print $2}')
-[ "$geometry" = "960x720" ] || fail "scale 0 gave a window of $geometry on 1280x1024"
+[ "$geometry" = "1280x960" ] || fail "scale 0 gave a window of $geometry on 1920x1080"
+move_mouse $(( (2 + 5 * 8 + 4) * 4 )) $(( (142 + 4) * 4 ))
+shot scale-4 >/dev/null
+check text "$(shrink "$SHOTS/scale-4.png" 4)" 290 175 "[0x005]" || fail "scale 4: hover"
 leave
 note "scale 0 fits the desktop"
 echo PASS
