@@ -1,6 +1,6 @@
 # The interface scaled by a whole number: at scales 2 and 3 the window shows
 # exactly the scale-1 picture enlarged (main screen, an open menu, an alert),
-# clicks land on what the scaled pixels show, palette changes show at once,
+# clicks and drags land on what the scaled pixels show, palette changes show at once,
 # and the scale comes from the preferences file or fits the desktop.
 source "$(dirname "$0")/lib.sh"
 start_x 1920x1080x24
@@ -86,6 +86,36 @@ for scale in 2 3; do
   move_mouse $(at 150 30)
   shot "selected2-$scale" >/dev/null
   check text "$(shrink "$SHOTS/selected2-$scale.png" "$scale")" 290 175 " 0x026 " || fail "scale $scale: click at a cell centre did not select sprite 0x26"
+  # A left drag across the edit grid paints every cell it crosses: row 8 of
+  # a 16x16 sprite of bank 2, columns 2 to 12 (blocks of 5 logical pixels,
+  # the grid's inner area at 8, 21), the pointer in the middle of each
+  # scaled block.
+  key bracketright
+  focus
+  xdotool mousemove --window "$WID" $(( (8 + 5 * 2 + 2) * scale + scale / 2 )) $(( (21 + 5 * 8 + 2) * scale + scale / 2 ))
+  sleep 0.2
+  xdotool mousedown 1
+  sleep 0.1
+  for c in $(seq 2 12); do
+    xdotool mousemove --window "$WID" $(( (8 + 5 * c + 2) * scale + scale / 2 )) $(( (21 + 5 * 8 + 2) * scale + scale / 2 ))
+    sleep 0.08
+  done
+  xdotool mouseup 1
+  python3 - <<'PY' >painted.txt
+for y in range(16):
+    print("".join("1" if y == 8 and 2 <= x <= 12 else "0" for x in range(16)))
+PY
+  painted=no
+  for i in $(seq 1 50); do
+    xdotool mousemove --window "$WID" $(( (150 + i % 2) * scale )) $((30 * scale))
+    shot "painted-$scale" >/dev/null
+    if python3 "$SOURCE_DIR/tests/e2e/grid_check.py" grid "$(shrink "$SHOTS/painted-$scale.png" "$scale")" \
+        drivers/demo.ini 1 0 painted.txt lines >/dev/null 2>&1; then painted=yes; break; fi
+    sleep 0.1
+  done
+  [ $painted = yes ] || fail "scale $scale: the drag did not paint row 8"
+  note "scale $scale: a drag in the edit grid paints the cells it crosses"
+
   # The far corner pixels of the window still belong to the screen.
   move_mouse $((320 * scale - 1)) $((240 * scale - 1))
   move_mouse $(at 150 30)
