@@ -2,6 +2,7 @@
 
 #include "drivers/driver_file.h"
 #include "drivers/driver_scan.h"
+#include "drivers/rom_crc_list.h"
 #include "drivers/subdirs.h"
 #include "model/editor_state.h"
 #include "editor/main_screen.h"
@@ -30,6 +31,9 @@ bool OpenGame(const std::string& path) {
     }
     SelectBank(0);
     ResetPaletteView();
+    // Another version of the game may share its layouts: it opens all the
+    // same, and the user learns which files are not the ones described.
+    CheckRomSet();
     return true;
 }
 

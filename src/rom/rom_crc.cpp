@@ -1,0 +1,130 @@
+#include "rom/rom_crc.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "model/prompts.h"
+
+namespace {
+
+// Blocks in which a file is read for its CRC.
+constexpr size_t kCrcBlock = 1u << 20;
+
+// Characters of one alert line: the alert must fit the smallest screen.
+constexpr size_t kNoticeLineLength = 36;
+
+bool IsRegularFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+std::string WithSeparator(const std::string& dir) {
+    if (dir.empty() || dir.back() == '/' || dir.back() == '\\') return dir;
+    return dir + "/";
+}
+
+struct FileCloser {
+    void operator()(FILE* f) const { fclose(f); }
+};
+
+}  // namespace
+
+uint32_t Crc32(const uint8_t* data, size_t size, uint32_t crc) {
+    // zlib takes the length as uInt: feed it in pieces that always fit.
+    while (size > 0) {
+        uInt piece = static_cast<uInt>(std::min<size_t>(size, 1u << 30));
+        crc = static_cast<uint32_t>(crc32(crc, data, piece));
+        data += piece;
+        size -= piece;
+    }
+    return crc;
+}
+
+std::optional<uint32_t> FileCrc32(const std::string& path) {
+    if (!IsRegularFile(path)) return std::nullopt;
+    std::unique_ptr<FILE, FileCloser> file(fopen(path.c_str(), "rb"));
+    if (!file) return std::nullopt;
+    std::unique_ptr<uint8_t[]> block(new uint8_t[kCrcBlock]);
+    uint32_t crc = 0;
+    for (;;) {
+        size_t got = fread(block.get(), 1, kCrcBlock, file.get());
+        crc = Crc32(block.get(), got, crc);
+        if (got < kCrcBlock) break;
+    }
+    if (ferror(file.get())) return std::nullopt;
+    return crc;
+}
+
+std::vector<std::string> RomFilesThatDiffer(const std::string& gameDir,
+                                            const std::vector<RomCrc>& expected) {
+    const std::string dir = WithSeparator(gameDir);
+    // A file listed twice (loaded at two offsets) is read once.
+    std::map<std::string, std::optional<uint32_t>> crcOf;
+    std::vector<std::string> differ;
+    for (const RomCrc& rom : expected) {
+        auto found = crcOf.find(rom.name);
+        if (found == crcOf.end()) {
+            std::string backup = dir + "ZERIRI/" + rom.name;
+            std::string path = IsRegularFile(backup) ? backup : dir + rom.name;
+            found = crcOf.emplace(rom.name, FileCrc32(path)).first;
+        }
+        if (found->second == rom.crc) continue;
+        bool listed = false;
+        for (const std::string& name : differ) listed = listed || name == rom.name;
+        if (!listed) differ.push_back(rom.name);
+    }
+    return differ;
+}
+
+RomCheckNotice RomFilesThatDifferNotice(const std::vector<std::string>& names) {
+    RomCheckNotice notice;
+    notice.line1 = names.size() == 1 ? "This ROM file fails the CRC check:"
+                                     : "These ROM files fail the CRC check:";
+    // Names fill two lines; what does not fit is counted at the end.
+    std::string lines[2];
+    size_t shown = 0;
+    for (int line = 0; line < 2 && shown < names.size(); ++line) {
+        while (shown < names.size()) {
+            std::string next = lines[line].empty() ? names[shown] : lines[line] + " " + names[shown];
+            if (next.size() > kNoticeLineLength && !lines[line].empty()) break;
+            lines[line] = next.substr(0, kNoticeLineLength);
+            ++shown;
+        }
+    }
+    if (shown < names.size()) {
+        // Make room on the last line for the count of the rest.
+        std::string& last = lines[1];
+        for (;;) {
+            std::string more = " and " + std::to_string(names.size() - shown) + " more";
+            if (last.size() + more.size() <= kNoticeLineLength) {
+                last += more;
+                break;
+            }
+            size_t cut = last.rfind(' ');
+            if (cut == std::string::npos) {
+                --shown;
+                last = "and " + std::to_string(names.size() - shown) + " more";
+                break;
+            }
+            last.erase(cut);
+            --shown;
+        }
+    }
+    notice.line2 = lines[0];
+    notice.line3 = lines[1];
+    return notice;
+}
+
+void ReportRomFilesThatDiffer(const std::vector<std::string>& names) {
+    if (names.empty()) return;
+    RomCheckNotice notice = RomFilesThatDifferNotice(names);
+    // The message box gets the drawing mode's pointer back, as an error does.
+    if (PromptResponder* responder = GetPromptResponder()) responder->BeforeError();
+    ShowAlert(notice.line1.c_str(), notice.line2.c_str(),
+              notice.line3.empty() ? nullptr : notice.line3.c_str(), "&Okay", nullptr, 'o', 0);
+}

@@ -1,0 +1,40 @@
+// CRC32 of ROM files, and the check of a game's ROM set against the CRC32s
+// its driver file names: a user's set may be another version of the game, or
+// a bad dump, and the editor says so when it opens the game.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The CRC32 (as zip files and ROM lists give it) of `size` bytes, continuing
+// from `crc` (0 to start).
+uint32_t Crc32(const uint8_t* data, size_t size, uint32_t crc = 0);
+
+// The CRC32 of a whole file; nothing when it cannot be read.
+std::optional<uint32_t> FileCrc32(const std::string& path);
+
+// One ROM file of a game and the CRC32 its driver gives it.
+struct RomCrc {
+    std::string name;
+    uint32_t crc = 0;
+};
+
+// The names, each once and in driver order, of the ROM files in the game
+// directory `gameDir` whose contents differ from their CRC32 or that cannot
+// be read. A file is judged by its backup (ZERIRI/<name> in the game
+// directory) when that exists, since the backup holds the file as it was
+// before the editor first saved over it.
+std::vector<std::string> RomFilesThatDiffer(const std::string& gameDir,
+                                            const std::vector<RomCrc>& expected);
+
+// Tells the user, in one alert, which ROM files differ (nothing when none).
+void ReportRomFilesThatDiffer(const std::vector<std::string>& names);
+
+// The alert's lines, for the report and its tests.
+struct RomCheckNotice {
+    std::string line1, line2, line3;
+};
+RomCheckNotice RomFilesThatDifferNotice(const std::vector<std::string>& names);
