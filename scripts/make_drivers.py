@@ -153,7 +153,7 @@ def driver_text(record):
             first = bank["mame_first_code"]
             out.append(f"# Sprite 0 is the game's code {first}.")
         if bank.get("mame_pen"):
-            out.append(f"# Each pixel is part of the game's pen: {bank['mame_pen']}.")
+            out.append(f"# A pixel here is one part of the game's 8-bit pen: {bank['mame_pen']}.")
         if index in inverted:
             out.append("# The hardware inverts every bit of this data: pen v shows as")
             out.append(f"# {2 ** bank['planes'] - 1} - v, hence the palette in reverse order.")

@@ -1,5 +1,9 @@
 #include "editor/open_game.h"
 
+#include <allegro.h>
+
+#include <vector>
+
 #include "drivers/driver_file.h"
 #include "drivers/driver_scan.h"
 #include "drivers/rom_crc_list.h"
@@ -32,8 +36,17 @@ bool OpenGame(const std::string& path) {
     SelectBank(0);
     ResetPaletteView();
     // Another version of the game may share its layouts: it opens all the
-    // same, and the user learns which files are not the ones described.
-    CheckRomSet();
+    // same, and the user learns which files are not the ones described,
+    // over the screen of the game just opened.
+    std::vector<std::string> differ = RomSetDifferences();
+    if (!differ.empty()) {
+        if (active_dialog) {
+            scare_mouse();
+            broadcast_dialog_message(MSG_DRAW, 0);
+            unscare_mouse();
+        }
+        ReportRomFilesThatDiffer(differ);
+    }
     return true;
 }
 

@@ -1,0 +1,93 @@
+// Cost of the ROM set check when a game opens: the CRC32 of a 32 MiB set,
+// in memory and read from files (sixteen 2 MiB files, as a large set is
+// split, and one 32 MiB file), with the files in the page cache as they are
+// right after the loader has read them.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "rom/rom_crc.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kSetSize = 32u << 20;
+
+std::vector<uint8_t> SetBytes() {
+    std::vector<uint8_t> bytes(kSetSize);
+    uint32_t x = 12345;
+    for (uint8_t& b : bytes) {
+        x = x * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(x >> 23);
+    }
+    return bytes;
+}
+
+struct SetOnDisk {
+    fs::path dir;
+    std::vector<RomCrc> split;  // sixteen files
+    std::vector<RomCrc> whole;  // one file
+    SetOnDisk() {
+        std::string tmpl = (fs::temp_directory_path() / "duzuva-bench-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) std::abort();
+        dir = tmpl;
+        std::vector<uint8_t> bytes = SetBytes();
+        const size_t part = kSetSize / 16;
+        for (size_t i = 0; i < 16; ++i) {
+            std::string name = "part" + std::to_string(i) + ".bin";
+            FILE* f = fopen((dir / name).c_str(), "wb");
+            fwrite(bytes.data() + i * part, 1, part, f);
+            fclose(f);
+            split.push_back({name, Crc32(bytes.data() + i * part, part)});
+        }
+        FILE* f = fopen((dir / "whole.bin").c_str(), "wb");
+        fwrite(bytes.data(), 1, bytes.size(), f);
+        fclose(f);
+        whole.push_back({"whole.bin", Crc32(bytes.data(), bytes.size())});
+    }
+    ~SetOnDisk() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+SetOnDisk& Disk() {
+    static SetOnDisk disk;
+    return disk;
+}
+
+void BM_Crc32InMemory32MiB(benchmark::State& state) {
+    std::vector<uint8_t> bytes = SetBytes();
+    for (auto _ : state) benchmark::DoNotOptimize(Crc32(bytes.data(), bytes.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kSetSize));
+}
+BENCHMARK(BM_Crc32InMemory32MiB)->Unit(benchmark::kMillisecond);
+
+void BM_CheckSixteenFiles32MiB(benchmark::State& state) {
+    SetOnDisk& disk = Disk();
+    for (auto _ : state) {
+        std::vector<std::string> differ = RomFilesThatDiffer(disk.dir.string(), disk.split);
+        if (!differ.empty()) state.SkipWithError("a file differs");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kSetSize));
+}
+BENCHMARK(BM_CheckSixteenFiles32MiB)->Unit(benchmark::kMillisecond);
+
+void BM_CheckOneFile32MiB(benchmark::State& state) {
+    SetOnDisk& disk = Disk();
+    for (auto _ : state) {
+        std::vector<std::string> differ = RomFilesThatDiffer(disk.dir.string(), disk.whole);
+        if (!differ.empty()) state.SkipWithError("the file differs");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kSetSize));
+}
+BENCHMARK(BM_CheckOneFile32MiB)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
