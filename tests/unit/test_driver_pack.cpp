@@ -104,7 +104,8 @@ void ExpectReferenceSprites(int first, int count) {
     job.total = count;
     BitmapPtr ref(create_bitmap_ex(8, bank.width * count, bank.height));
     ASSERT_TRUE(ref);
-    DecodeBankReference(job, GameDriver.GfxRomData, ref.get());
+    CodecResult decoded = DecodeBankReference(job, GameDriver.GfxRomData, ref.get());
+    ASSERT_TRUE(decoded.ok()) << decoded.Reason();
     for (int y = 0; y < bank.height; ++y)
         for (int x = 0; x < bank.width * count; ++x)
             ASSERT_EQ(getpixel(bank.bitmap.get(), first * bank.width + x, y), getpixel(ref.get(), x, y))
@@ -134,6 +135,8 @@ TEST_P(PackDriver, LoadsOnSyntheticRomsAndDecodesItsFirstBank) {
     const GfxBank& bank = GameDriver.GfxBanks[0];
     ASSERT_TRUE(bank.bitmap);
     ASSERT_GT(bank.total, 0);
+    CodecResult decoded = DecodeBank(0);
+    ASSERT_TRUE(decoded.ok()) << decoded.Reason();
     int count = std::min(bank.total, 128);
     ExpectReferenceSprites(0, count);
     ExpectReferenceSprites(bank.total - count, count);

@@ -179,7 +179,7 @@ TEST_P(PackLayouts, EverySpriteMatchesTheHardwareLayout) {
 
     for (size_t b = 0; b < game.layouts.size(); ++b) {
         const HardwareLayout& L = game.layouts[b];
-        SwitchBank(-1, static_cast<int>(b));
+        ASSERT_TRUE(SwitchBank(-1, static_cast<int>(b)));
         const GfxBank& bank = GameDriver.GfxBanks[b];
         const std::vector<uint8_t>& region = regions[static_cast<size_t>(L.region)];
         const int total = L.total;
