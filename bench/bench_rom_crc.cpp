@@ -29,13 +29,18 @@ std::vector<uint8_t> SetBytes() {
 }
 
 struct SetOnDisk {
-    fs::path dir;
+    fs::path root;
+    GameDriverRecord game;  // the game "set" in the ROM path entry `root`
     std::vector<RomCrc> split;  // sixteen files
     std::vector<RomCrc> whole;  // one file
     SetOnDisk() {
         std::string tmpl = (fs::temp_directory_path() / "duzuva-bench-XXXXXX").string();
         if (!mkdtemp(tmpl.data())) std::abort();
-        dir = tmpl;
+        root = tmpl;
+        game.RomDir = root.string();
+        game.GameName = "set";
+        const fs::path dir = root / "set";
+        fs::create_directory(dir);
         std::vector<uint8_t> bytes = SetBytes();
         const size_t part = kSetSize / 16;
         for (size_t i = 0; i < 16; ++i) {
@@ -52,7 +57,7 @@ struct SetOnDisk {
     }
     ~SetOnDisk() {
         std::error_code ec;
-        fs::remove_all(dir, ec);
+        fs::remove_all(root, ec);
     }
 };
 
@@ -71,7 +76,7 @@ BENCHMARK(BM_Crc32InMemory32MiB)->Unit(benchmark::kMillisecond);
 void BM_CheckSixteenFiles32MiB(benchmark::State& state) {
     SetOnDisk& disk = Disk();
     for (auto _ : state) {
-        std::vector<std::string> differ = RomFilesThatDiffer(disk.dir.string(), disk.split);
+        std::vector<std::string> differ = RomFilesThatDiffer(disk.game, disk.split);
         if (!differ.empty()) state.SkipWithError("a file differs");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kSetSize));
@@ -81,7 +86,7 @@ BENCHMARK(BM_CheckSixteenFiles32MiB)->Unit(benchmark::kMillisecond);
 void BM_CheckOneFile32MiB(benchmark::State& state) {
     SetOnDisk& disk = Disk();
     for (auto _ : state) {
-        std::vector<std::string> differ = RomFilesThatDiffer(disk.dir.string(), disk.whole);
+        std::vector<std::string> differ = RomFilesThatDiffer(disk.game, disk.whole);
         if (!differ.empty()) state.SkipWithError("the file differs");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kSetSize));

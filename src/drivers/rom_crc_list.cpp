@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "drivers/driver_keys.h"
-#include "rom/rom_set.h"
 
 std::optional<uint32_t> ParseCrcValue(std::string_view text) {
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
@@ -43,7 +42,7 @@ std::vector<std::string> RomSetDifferences() {
     if (!game.GameLoaded) return {};
     std::vector<RomCrc> expected = ReadRomCrcs(game.DriverPath, game.GfxRoms);
     if (expected.empty()) return {};
-    return RomFilesThatDiffer(RomFilePath(""), expected);
+    return RomFilesThatDiffer(game, expected);
 }
 
 void CheckRomSet() { ReportRomFilesThatDiffer(RomSetDifferences()); }

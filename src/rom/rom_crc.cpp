@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "model/prompts.h"
+#include "rom/backups.h"
+#include "rom/game_paths.h"
 
 namespace {
 
@@ -21,11 +23,6 @@ constexpr size_t kNoticeLineLength = 36;
 bool IsRegularFile(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
-}
-
-std::string WithSeparator(const std::string& dir) {
-    if (dir.empty() || dir.back() == '/' || dir.back() == '\\') return dir;
-    return dir + "/";
 }
 
 struct FileCloser {
@@ -60,17 +57,16 @@ std::optional<uint32_t> FileCrc32(const std::string& path) {
     return crc;
 }
 
-std::vector<std::string> RomFilesThatDiffer(const std::string& gameDir,
+std::vector<std::string> RomFilesThatDiffer(const GameDriverRecord& game,
                                             const std::vector<RomCrc>& expected) {
-    const std::string dir = WithSeparator(gameDir);
     // A file listed twice (loaded at two offsets) is read once.
     std::map<std::string, std::optional<uint32_t>> crcOf;
     std::vector<std::string> differ;
     for (const RomCrc& rom : expected) {
         auto found = crcOf.find(rom.name);
         if (found == crcOf.end()) {
-            std::string backup = dir + "ZERIRI/" + rom.name;
-            std::string path = IsRegularFile(backup) ? backup : dir + rom.name;
+            std::string backup = BackupFilePath(game, rom.name);
+            std::string path = IsRegularFile(backup) ? backup : GameRomPath(game, rom.name);
             found = crcOf.emplace(rom.name, FileCrc32(path)).first;
         }
         if (found->second == rom.crc) continue;

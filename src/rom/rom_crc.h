@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "model/game_model.h"
+
 // The CRC32 (as zip files and ROM lists give it) of `size` bytes, continuing
 // from `crc` (0 to start).
 uint32_t Crc32(const uint8_t* data, size_t size, uint32_t crc = 0);
@@ -22,12 +24,11 @@ struct RomCrc {
     uint32_t crc = 0;
 };
 
-// The names, each once and in driver order, of the ROM files in the game
-// directory `gameDir` whose contents differ from their CRC32 or that cannot
-// be read. A file is judged by its backup (ZERIRI/<name> in the game
-// directory) when that exists, since the backup holds the file as it was
-// before the editor first saved over it.
-std::vector<std::string> RomFilesThatDiffer(const std::string& gameDir,
+// The names, each once and in driver order, of the ROM files of `game` (in
+// its game directory) whose contents differ from their CRC32 or that cannot
+// be read. A file is judged by its backup when that exists, since the backup
+// holds the file as it was before the editor first saved over it.
+std::vector<std::string> RomFilesThatDiffer(const GameDriverRecord& game,
                                             const std::vector<RomCrc>& expected);
 
 // Tells the user, in one alert, which ROM files differ (nothing when none).

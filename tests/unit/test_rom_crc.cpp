@@ -11,6 +11,8 @@
 #include "editor/open_game.h"
 #include "model/editor_state.h"
 #include "model/preferences.h"
+#include "rom/game_paths.h"
+#include "rom/write_roms.h"
 #include "rom/rom_crc.h"
 #include "test_support.h"
 
@@ -43,7 +45,19 @@ TEST(ParseCrcValue, Table) {
     for (const Case& c : cases) EXPECT_EQ(ParseCrcValue(c.text), c.value) << '"' << c.text << '"';
 }
 
-class RomCrcFiles : public test::TempDirTest {};
+class RomCrcFiles : public test::TempDirTest {
+protected:
+    // The game "game" found in the ROM path entry `romDir`.
+    static GameDriverRecord Game(const std::string& romDir = ".") {
+        GameDriverRecord game;
+        game.RomDir = romDir;
+        game.GameName = "game";
+        return game;
+    }
+    static std::string Backup(const std::string& name) {
+        return std::string("game/") + kBackupDirName + "/" + name;
+    }
+};
 
 TEST_F(RomCrcFiles, FileCrcReadsTheWholeFileInBlocks) {
     // Larger than one read block, so the blocks are chained.
@@ -64,8 +78,9 @@ TEST_F(RomCrcFiles, NamesTheFilesThatDifferOnceInDriverOrder) {
     test::WriteBytes("game/b.bin", b);
     test::WriteBytes("game/c.bin", c);
     std::vector<RomCrc> right = {{"a.bin", CrcOf(a)}, {"b.bin", CrcOf(b)}, {"c.bin", CrcOf(c)}};
-    EXPECT_TRUE(RomFilesThatDiffer("game", right).empty());
-    EXPECT_TRUE(RomFilesThatDiffer("game/", right).empty());
+    EXPECT_TRUE(RomFilesThatDiffer(Game(), right).empty());
+    EXPECT_TRUE(RomFilesThatDiffer(Game("./"), right).empty());
+    EXPECT_TRUE(RomFilesThatDiffer(Game(std::filesystem::current_path().string()), right).empty());
 
     // A changed byte, a missing file, and a file listed twice (two load
     // offsets) that is reported once.
@@ -74,7 +89,7 @@ TEST_F(RomCrcFiles, NamesTheFilesThatDifferOnceInDriverOrder) {
     std::vector<RomCrc> expected = {{"c.bin", CrcOf(c)},  {"b.bin", right[1].crc},
                                     {"a.bin", CrcOf(a)},  {"gone.bin", 1},
                                     {"b.bin", right[1].crc}};
-    EXPECT_EQ(RomFilesThatDiffer("game", expected), (std::vector<std::string>{"b.bin", "gone.bin"}));
+    EXPECT_EQ(RomFilesThatDiffer(Game(), expected), (std::vector<std::string>{"b.bin", "gone.bin"}));
 }
 
 TEST_F(RomCrcFiles, ABackupIsJudgedInsteadOfItsRomFile) {
@@ -83,14 +98,14 @@ TEST_F(RomCrcFiles, ABackupIsJudgedInsteadOfItsRomFile) {
     // a.bin was saved over (its backup holds the original); b.bin has no
     // backup and is judged by itself.
     test::WriteBytes("game/a.bin", edited);
-    test::WriteBytes("game/ZERIRI/a.bin", original);
+    test::WriteBytes(Backup("a.bin"), original);
     test::WriteBytes("game/b.bin", original);
-    EXPECT_TRUE(RomFilesThatDiffer("game", expected).empty());
+    EXPECT_TRUE(RomFilesThatDiffer(Game(), expected).empty());
 
     // A backup of another version is reported even when the ROM file matches.
     test::WriteBytes("game/a.bin", original);
-    test::WriteBytes("game/ZERIRI/a.bin", edited);
-    EXPECT_EQ(RomFilesThatDiffer("game", expected), std::vector<std::string>{"a.bin"});
+    test::WriteBytes(Backup("a.bin"), edited);
+    EXPECT_EQ(RomFilesThatDiffer(Game(), expected), std::vector<std::string>{"a.bin"});
 }
 
 TEST(RomCheckNotice, NamesFitTwoLinesAndTheRestIsCounted) {
@@ -217,11 +232,23 @@ TEST_F(RomCheckOnOpen, OnlyTheFilesWithACrcAreChecked) {
 
 TEST_F(RomCheckOnOpen, TheBackupsOfASavedGameAreChecked) {
     WriteDriver(Section());
-    // As after a save: the originals in ZERIRI, an edited ROM file.
-    test::WriteBytes("mygame/ZERIRI/r2.bin", roms_[1]);
+    // As after a save: the originals in the backup directory, an edited ROM file.
+    test::WriteBytes(std::string("mygame/") + kBackupDirName + "/r2.bin", roms_[1]);
     std::vector<uint8_t> edited = roms_[1];
     edited[0] = 0;
     test::WriteBytes("mygame/r2.bin", edited);
+    ASSERT_TRUE(OpenGame("drivers/mygame.ini"));
+    EXPECT_TRUE(test::Prompts().asked.empty());
+}
+
+TEST_F(RomCheckOnOpen, ASavedGameIsJudgedByTheBackupsTheSaveMade) {
+    WriteDriver(Section());
+    ASSERT_TRUE(OpenGame("drivers/mygame.ini"));
+    // An edit saved: the ROM files change, their backups keep the originals.
+    GameDriver.GfxRomData[40] ^= 0xFF;
+    ASSERT_TRUE(WriteRoms());
+    ASSERT_NE(test::ReadBytes("mygame/r2.bin"), roms_[1]);
+    UnloadGame();
     ASSERT_TRUE(OpenGame("drivers/mygame.ini"));
     EXPECT_TRUE(test::Prompts().asked.empty());
 }
