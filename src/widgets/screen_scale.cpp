@@ -88,6 +88,8 @@ void ScaleRowAny(const uint8_t* src, uint8_t* dst, int n, int s) {
     }
 }
 
+void LeaveOnExit() { LeaveScaledMode(); }
+
 void ReleaseBitmaps() {
     for (BITMAP** b : {&g.logical, &g.shown, &g.big}) {
         if (*b) destroy_bitmap(*b);
@@ -201,12 +203,16 @@ bool SetScaledMode(int w, int h, int scale) {
     // the middle of the logical screen, as at scale 1.
     set_mouse_range(0, 0, w - 1, h - 1);
     position_mouse(w / 2, h / 2);
+    // However the run ends, the library shuts its graphics down on its own
+    // screen bitmap.
+    _add_exit_func(LeaveOnExit, "scaled screen");
     PresentScreen();
     return true;
 }
 
 void LeaveScaledMode() {
     if (g.scale <= 1) return;
+    _remove_exit_func(LeaveOnExit);
     if (_mouse_screen == g.logical) show_mouse(nullptr);
 #ifdef ALLEGRO_WITH_XWINDOWS
     _xwin_mouse_interrupt = g.xMouse;

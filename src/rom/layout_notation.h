@@ -1,0 +1,27 @@
+// Graphics layouts written in the emulator's notation: the eight members of
+// a gfx_layout in braces (width, height, total, planes, plane offsets, x
+// offsets, y offsets, increment), with RGN_FRAC(n,d) resolved against the
+// size of the graphics image, STEP2/4/8/16/32(start, step) expanded, integer
+// arithmetic on constants (+ - * / % and parentheses, decimal or 0x hex) and
+// C comments ignored. Anything before the first brace ("static const
+// gfx_layout name =") and a closing semicolon are allowed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "model/game_model.h"
+
+struct NotationLayout {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t total = 0;
+    GfxDecode decode;  // start 0; planes, increment and offsets from the text
+};
+
+// Reads `text` for an image of `imageBytes` bytes. On failure returns false
+// with `error` naming the first member that could not be read, and leaves
+// `out` unchanged.
+bool ReadLayoutNotation(std::string_view text, int64_t imageBytes, NotationLayout& out,
+                        std::string& error);
