@@ -1,5 +1,7 @@
 #include "editor/sprite_ops.h"
 
+#include <utility>
+
 #include "editor/commands.h"
 #include "editor/sprite_transforms.h"
 #include "model/editor_state.h"
@@ -71,8 +73,11 @@ void ShowLifeGeneration() {
 void CopySprite() {
     BITMAP* sprite = EditorState.EditSprite.get();
     if (!sprite) return;
-    SpriteClipboard.reset(create_bitmap_ex(8, sprite->w, sprite->h));
-    if (SpriteClipboard) blit(sprite, SpriteClipboard.get(), 0, 0, 0, 0, sprite->w, sprite->h);
+    // The old clipboard stays when no new bitmap can be made.
+    BitmapPtr copy(create_bitmap_ex(8, sprite->w, sprite->h));
+    if (!copy) return;
+    blit(sprite, copy.get(), 0, 0, 0, 0, sprite->w, sprite->h);
+    SpriteClipboard = std::move(copy);
 }
 
 void PasteSprite() {
