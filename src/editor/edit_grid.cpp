@@ -3,6 +3,7 @@
 #include "editor/sprite_ops.h"
 #include "model/editor_state.h"
 #include "model/interface_colors.h"
+#include "undo/history.h"
 #include "widgets/drawing.h"
 #include "widgets/pointers.h"
 
@@ -121,6 +122,8 @@ void TrackClick(DIALOG* d, int buttons) {
     const int iw = d->w - 4, ih = d->h - 4;
     const int sw = sprite->w, sh = sprite->h;
     auto callback = reinterpret_cast<GridCallback>(d->dp2);
+    // The whole drag is one step of the history.
+    UndoStep step;
     set_mouse_range(d->x + 2, d->y + 2, d->x + d->w - 3, d->y + d->h - 3);
     int lastColumn = -1, lastRow = -1;
     bool first = true;

@@ -4,11 +4,14 @@
 #include "model/editor_state.h"
 #include "editor/main_screen.h"
 #include "editor/sprite_ops.h"
+#include "editor/undo_commands.h"
 #include "model/prompts.h"
 
 namespace {
 
 constexpr int kEscape = 27;
+constexpr int kCtrlY = 25;  // the characters of Ctrl with a letter
+constexpr int kCtrlZ = 26;
 constexpr int kEditSpriteSide = 16;
 
 int MapEditorNotice() {
@@ -63,6 +66,8 @@ int MainKeys(int msg, DIALOG* d, int c) {
                 if (c == key.code) return key.action();
             if (c == KEY_F11 << 8) ResetLifeCounterKey();
             if (c == KEY_F12 << 8) LifeStepKey(static_cast<DIALOG*>(d->dp));
+            if (c == (KEY_Z << 8 | kCtrlZ)) return key_shifts & KB_SHIFT_FLAG ? RedoCommand() : UndoCommand();
+            if (c == (KEY_Y << 8 | kCtrlY)) return RedoCommand();
             if (c >> 8 == KEY_P) SnapshotCommand();
             break;
         default:

@@ -3,6 +3,7 @@
 #include "editor/edit_grid.h"
 #include "editor/main_screen.h"
 #include "editor/sprite_ops.h"
+#include "editor/undo_commands.h"
 #include "help/exit_command.h"
 
 namespace {
@@ -39,6 +40,9 @@ MENU g_editMenu[] = {
     Item("&Edit Palette", EditPaletteCommand),
     Separator(),
     Item("Pre&ferences", PreferencesCommand),
+    Separator(),
+    Item("&Undo", UndoCommand),
+    Item("&Redo", RedoCommand),
     End(),
 };
 

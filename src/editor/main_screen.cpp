@@ -7,6 +7,7 @@
 #include "palette/palette_swatches.h"
 #include "palette/palette_view.h"
 #include "rom/decode.h"
+#include "undo/history.h"
 #include "model/interface_colors.h"
 
 char StartupGame[kMaxStartupGame + 2] = "";
@@ -141,6 +142,8 @@ int PreviousBank() {
 
 void FetchSprite(int index, BITMAP* dest, GfxBank* bank) {
     if (!dest || !bank || !bank->bitmap) return;
+    UndoStep step;
+    if (dest == EditorState.EditSprite.get()) step.EditSprite();
     if (!IsSprite(*bank, index)) {
         clear_to_color(dest, kKitFace);
         return;
@@ -150,6 +153,10 @@ void FetchSprite(int index, BITMAP* dest, GfxBank* bank) {
 
 void StoreSprite(int index, BITMAP* src, GfxBank* bank) {
     if (!src || !bank || !bank->bitmap || !IsSprite(*bank, index)) return;
+    UndoStep step;
+    const auto& banks = GameDriver.GfxBanks;
+    if (bank >= banks.data() && bank < banks.data() + banks.size())
+        step.BankSprite(static_cast<int>(bank - banks.data()), index);
     blit(src, bank->bitmap.get(), 0, 0, index * bank->width, 0, bank->width, bank->height);
     MarkBankChanged(*bank);
 }

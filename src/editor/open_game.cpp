@@ -12,6 +12,7 @@
 #include "editor/main_screen.h"
 #include "palette/palette_view.h"
 #include "model/preferences.h"
+#include "undo/history.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ constexpr int kEmptySpriteSide = 16;
 }  // namespace
 
 void UnloadGame() {
+    // The steps of the history belong to the game they were made in.
+    ClearUndoHistory();
     FreeGame();
     ResetGame();
     EditorState.ViewBank = nullptr;

@@ -7,6 +7,7 @@
 #include "model/editor_state.h"
 #include "model/interface_colors.h"
 #include "palette/palette_view.h"
+#include "undo/history.h"
 
 int32_t LifeGeneration = 0;
 BitmapPtr SpriteClipboard;
@@ -26,6 +27,8 @@ int OnEditSprite(SpriteOp op) {
 
 void ApplySpriteOp(SpriteOp op, BITMAP* sprite, int x, int y) {
     if (!sprite) return;
+    UndoStep step;
+    if (sprite == EditorState.EditSprite.get() && op != PickLeft && op != PickRight) step.EditSprite();
     const int left = EditorState.LeftColor, right = EditorState.RightColor;
     switch (op) {
         case Clear: ClearSprite(sprite, right); break;
@@ -56,7 +59,10 @@ void ApplySpriteOp(SpriteOp op, BITMAP* sprite, int x, int y) {
 
 int LifeStep() {
     BITMAP* sprite = EditorState.EditSprite.get();
-    if (!sprite || !StepSpriteLife(sprite, PaletteView.count)) return D_O_K;
+    if (!sprite) return D_O_K;
+    UndoStep step;
+    step.EditSprite();
+    if (!StepSpriteLife(sprite, PaletteView.count)) return D_O_K;
     // Wraps around instead of overflowing after 2^31 steps.
     LifeGeneration = static_cast<int32_t>(static_cast<uint32_t>(LifeGeneration) + 1u);
     return D_REDRAW;
@@ -83,6 +89,8 @@ void CopySprite() {
 void PasteSprite() {
     BITMAP* sprite = EditorState.EditSprite.get();
     if (!sprite || !SpriteClipboard) return;
+    UndoStep step;
+    step.EditSprite();
     blit(SpriteClipboard.get(), sprite, 0, 0, 0, 0, sprite->w, sprite->h);
 }
 

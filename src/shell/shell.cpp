@@ -13,6 +13,8 @@
 #include "model/editor_state.h"
 #include "editor/main_screen.h"
 #include "editor/sprite_ops.h"
+#include "editor/undo_commands.h"
+#include "undo/history.h"
 #include "widgets/pointers.h"
 #include "new_font.h"
 #include "palette/palette_view.h"
@@ -44,6 +46,7 @@ void InitEditor(bool haveSystem) {
     ResetPaletteView();
     ResetGame();
     CreatePointers();
+    InstallUndoHooks();
 }
 
 // The interface scale of this run: DUZUVA_SCALE when it holds a valid
@@ -73,6 +76,7 @@ void ShutdownEditor() {
     FreePaletteView();
     DestroyPointers();
     FreeSpriteClipboard();
+    ClearUndoHistory();
     // Bitmaps cannot outlive the library, which shuts down before globals.
     EditorState.EditSprite.reset();
 }

@@ -9,6 +9,7 @@
 #include "drivers/driver_file.h"
 #include "model/editor_state.h"
 #include "test_support.h"
+#include "undo/history.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     int result = RUN_ALL_TESTS();
     // Bitmaps must go before the library shuts down at exit.
     EditorState.EditSprite.reset();
+    ClearUndoHistory();
     ResetGame();
     return result;
 }

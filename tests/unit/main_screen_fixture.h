@@ -15,6 +15,7 @@
 #include "palette/palette_view.h"
 #include "rom/encode.h"
 #include "test_support.h"
+#include "undo/history.h"
 
 namespace test {
 
@@ -53,6 +54,7 @@ inline GfxDecode PackedLayout(const FakeBank& b, int32_t start) {
 }
 
 inline void ResetScreenState() {
+    ClearUndoHistory();
     GameDriver = GameDriverRecord{};
     EditorState = EditorStateRecord{};
     ResetPaletteView();

@@ -9,6 +9,7 @@
 #include "editor/edit_grid.h"
 #include "editor/sprite_ops.h"
 #include "main_screen_fixture.h"
+#include "mouse_path.h"
 #include "model/editor_state.h"
 #include "widgets/drawing.h"
 #include "widgets/pointers.h"
@@ -17,46 +18,6 @@
 namespace {
 
 constexpr int kGridX = 6, kGridY = 19;
-
-// A mouse that walks a path: every poll of the buttons moves it to the next
-// point; after the last point every button is up.
-class MousePath {
-public:
-    struct Point {
-        int x, y, b;
-    };
-    explicit MousePath(std::vector<Point> path)
-        : oldX_(gui_mouse_x), oldY_(gui_mouse_y), oldB_(gui_mouse_b) {
-        path_ = std::move(path);
-        at_ = 0;
-        gui_mouse_x = [] { return Current().x; };
-        gui_mouse_y = [] { return Current().y; };
-        gui_mouse_b = [] {
-            ++at_;
-            return Current().b;
-        };
-    }
-    ~MousePath() {
-        gui_mouse_x = oldX_;
-        gui_mouse_y = oldY_;
-        gui_mouse_b = oldB_;
-    }
-    MousePath(const MousePath&) = delete;
-    MousePath& operator=(const MousePath&) = delete;
-
-private:
-    static Point Current() {
-        if (at_ < path_.size()) return path_[at_];
-        Point last = path_.empty() ? Point{0, 0, 0} : path_.back();
-        last.b = 0;
-        return last;
-    }
-    static inline std::vector<Point> path_;
-    static inline size_t at_ = 0;
-    int (*oldX_)();
-    int (*oldY_)();
-    int (*oldB_)();
-};
 
 class EditGridTest : public test::ScreenTest {
 protected:
@@ -74,11 +35,11 @@ protected:
     void Draw() { object_message(&grid_, MSG_DRAW, 0); }
     // The screen position of the middle of the block of sprite pixel (x, y)
     // for blocks bw by bh.
-    static MousePath::Point Cell(int x, int y, int bw, int bh, int b) {
+    static test::MousePath::Point Cell(int x, int y, int bw, int bh, int b) {
         return {kGridX + 2 + x * bw + bw / 2, kGridY + 2 + y * bh + bh / 2, b};
     }
-    void Click(std::vector<MousePath::Point> path) {
-        MousePath mouse(path);
+    void Click(std::vector<test::MousePath::Point> path) {
+        test::MousePath mouse(path);
         object_message(&grid_, MSG_CLICK, path.empty() ? 0 : path[0].b);
     }
     int Key(int code) { return object_message(&grid_, MSG_CHAR, code); }
@@ -221,7 +182,7 @@ TEST_F(EditGridTest, LeftDragPaintsEachCellItCrossesWithTheFirstButton) {
 TEST_F(EditGridTest, ClickReleasedBeforeTheLoopLooksStillPaints) {
     ResetEditSprite(16, 8);
     EditorState.LeftColor = 33;
-    MousePath mouse({Cell(1, 6, 5, 10, 0)});
+    test::MousePath mouse({Cell(1, 6, 5, 10, 0)});
     object_message(&grid_, MSG_CLICK, 1);
     EXPECT_EQ(getpixel(Sprite(), 1, 6), 33) << "a click in the lower half reaches rows 4 to 7";
 }

@@ -1,0 +1,66 @@
+#include "editor/undo_commands.h"
+
+#include <allegro.h>
+
+#include "editor/main_screen.h"
+#include "model/editor_state.h"
+#include "palette/palette_view.h"
+#include "rom/decode.h"
+#include "undo/history.h"
+#include "widgets/pointers.h"
+
+namespace {
+
+int PlanesOf(int bank) {
+    const GfxDecode* layout = LayoutRecord(bank);
+    return layout ? layout->planes : -1;
+}
+
+// As the bank buttons go to a bank, so that what comes back is seen.
+bool ShowBankForUndo(int bank) {
+    const int old = EditorState.CurrentBank;
+    if (!BankRecord(bank)) return false;
+    ShowBusyPointer();
+    const bool switched = SwitchBank(old, bank);
+    if (switched) {
+        SelectBank(bank);
+        if (PlanesOf(old) != PlanesOf(bank)) PaletteForBank();
+    }
+    ShowModePointer();
+    return switched;
+}
+
+void PalettesChangedByUndo(int group) {
+    if (group != CurrentPlanes()) return;
+    const int count = GameDriver.PaletteCounts[static_cast<size_t>(group)];
+    ShowPalette(EditorState.CurrentPalette < count ? EditorState.CurrentPalette : count > 0 ? count - 1 : 0);
+}
+
+void SetDisabled(MENU& item, bool disabled) {
+    if (disabled)
+        item.flags |= D_DISABLED;
+    else
+        item.flags &= ~D_DISABLED;
+}
+
+}  // namespace
+
+int UndoCommand() { return Undo() ? D_REDRAW : D_O_K; }
+int RedoCommand() { return Redo() ? D_REDRAW : D_O_K; }
+
+void UpdateUndoMenuItems() {
+    for (MENU* bar = MainMenuBar(); bar->text; ++bar)
+        for (MENU* item = bar->child; item && item->text; ++item) {
+            if (item->proc == UndoCommand) SetDisabled(*item, !CanUndo());
+            if (item->proc == RedoCommand) SetDisabled(*item, !CanRedo());
+        }
+}
+
+void InstallUndoHooks() {
+    UndoHooks hooks;
+    hooks.showBank = ShowBankForUndo;
+    hooks.palettesChanged = PalettesChangedByUndo;
+    hooks.historyChanged = UpdateUndoMenuItems;
+    SetUndoHooks(hooks);
+    UpdateUndoMenuItems();
+}

@@ -1,0 +1,66 @@
+// The edit history: every change to the edit sprite, to a sprite of a bank
+// or to a palette of the game, recorded as steps by the entry points that
+// make the changes, and undone and redone a whole step at a time.
+//
+// An entry point opens a step for as long as it works and names each thing
+// before it changes it:
+//
+//     UndoStep step;
+//     step.EditSprite();            // EditorState.EditSprite is about to change
+//     step.BankSprite(bank, n);     // sprite n of bank `bank` is about to change
+//     step.Palette(group, k);       // palette k of plane count `group` is about
+//                                   // to change, or to be added (k == count)
+//     ... make the changes ...
+//
+// When the outermost open step ends, what really changed becomes one step of
+// the history (nothing, when nothing changed); steps opened inside it join
+// it, so a drag of many paints is a single step. A new step drops the steps
+// that were undone. Every step also keeps the edit sprite and the current
+// bank from before and after it: undoing or redoing it goes back to that
+// bank and that edit sprite, so the user sees what came back.
+#pragma once
+
+#include <cstddef>
+
+class UndoStep {
+public:
+    UndoStep();
+    ~UndoStep();
+    UndoStep(const UndoStep&) = delete;
+    UndoStep& operator=(const UndoStep&) = delete;
+
+    void EditSprite();
+    void BankSprite(int bank, int index);
+    void Palette(int group, int index);
+};
+
+bool CanUndo();
+bool CanRedo();
+// Undo or redo the newest step; false when there was none, or when the bank
+// it belongs to could not be made current (the step then stays).
+bool Undo();
+bool Redo();
+// Starts a fresh history: opening a game, reverting, applying patches.
+void ClearUndoHistory();
+
+// The history keeps whole steps in at most this many bytes (64 MiB unless
+// set), dropping the oldest first; the newest step always stays.
+constexpr size_t kDefaultUndoLimit = size_t{64} << 20;
+void SetUndoLimit(size_t bytes);
+size_t UndoBytes();
+size_t UndoSteps();
+size_t RedoSteps();
+
+// What the levels above do when a step comes back. Every hook may be null.
+struct UndoHooks {
+    // Make `bank` the current bank, decoding it, before sprites of it come
+    // back (or an edit sprite recorded there, when the sizes differ). False
+    // when it cannot be done.
+    bool (*showBank)(int bank) = nullptr;
+    // Palette group `group` changed: write it where the palette commands
+    // write it and show it again.
+    void (*palettesChanged)(int group) = nullptr;
+    // The history changed: what can be undone or redone may differ.
+    void (*historyChanged)() = nullptr;
+};
+void SetUndoHooks(const UndoHooks& hooks);
