@@ -63,17 +63,25 @@ bool UploadPaletteView() {
     const int first = PaletteView.base;
     const int last = PaletteView.base + PaletteView.count - 1;
     if (PaletteView.count <= 0 || last > 255) return false;
+    // Components above 63 (a driver file's value is not range-checked, a
+    // grab fills with 66) show as 63: the library indexes 64-entry tables
+    // with them.
+    PALETTE shown;
     bool changed = false;
-    for (int i = first; i <= last && !changed; ++i) {
+    for (int i = first; i <= last; ++i) {
+        const RGB& want = PaletteView.colors[i];
+        shown[i].r = static_cast<unsigned char>(want.r > 63 ? 63 : want.r);
+        shown[i].g = static_cast<unsigned char>(want.g > 63 ? 63 : want.g);
+        shown[i].b = static_cast<unsigned char>(want.b > 63 ? 63 : want.b);
+        shown[i].filler = 0;
         RGB now;
         get_color(i, &now);
-        const RGB& want = PaletteView.colors[i];
-        changed = now.r != want.r || now.g != want.g || now.b != want.b;
+        changed = changed || now.r != shown[i].r || now.g != shown[i].g || now.b != shown[i].b;
     }
     if (!changed) return false;
     // No wait for the vertical retrace: the windowed X11 driver's wait
     // never ended here, and the dialog hung in the first swatch redraw.
-    set_palette_range(PaletteView.colors, first, last, 0);
+    set_palette_range(shown, first, last, 0);
     return true;
 }
 

@@ -1,0 +1,219 @@
+#include "palette/palette_save.h"
+
+#include <allegro.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <new>
+
+#include "model/editor_state.h"
+#include "model/prompts.h"
+#include "model/safe_file.h"
+#include "palette/palette_view.h"
+
+namespace {
+
+constexpr const char* kPaletteSection = "Palette";
+
+bool ReadWholeFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+size_t LineCount(const std::string& text) {
+    size_t lines = 0;
+    for (char c : text) lines += c == '\n';
+    if (!text.empty() && text.back() != '\n') ++lines;
+    return lines;
+}
+
+// The library reads a value without its trailing blanks.
+std::string AsRead(std::string value) {
+    while (!value.empty() && value.back() == ' ') value.pop_back();
+    return value;
+}
+
+// A private copy of the driver file that the library's configuration writer
+// edits; removed when it goes.
+class ScratchCopy {
+public:
+    ~ScratchCopy() {
+        if (!path_.empty()) std::remove(path_.c_str());
+    }
+    bool Create(const std::string& text) {
+        std::error_code ec;
+        std::string name = (std::filesystem::temp_directory_path(ec) / "duzuva-driver-XXXXXX").string();
+        if (ec) name = "/tmp/duzuva-driver-XXXXXX";
+        const int fd = mkstemp(name.data());
+        if (fd < 0) return false;
+        path_ = name;
+        const char* at = text.data();
+        size_t left = text.size();
+        while (left > 0) {
+            const ssize_t n = write(fd, at, left);
+            if (n <= 0) {
+                close(fd);
+                return false;
+            }
+            at += n;
+            left -= static_cast<size_t>(n);
+        }
+        return close(fd) == 0;
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// The library's writer keeps every line of the file, each key as
+// "name = value", and tells nobody when it fails: a copy it wrote whole has
+// at least as many lines as the original, ends its last line, and reads
+// back every key that was set.
+bool WrittenWhole(const std::string& original, const std::string& edited, const std::string& path,
+                  const std::vector<PaletteKey>& keys) {
+    if (edited.empty() || edited.back() != '\n') return false;
+    if (LineCount(edited) < LineCount(original)) return false;
+    bool all = true;
+    push_config_state();
+    set_config_file(path.c_str());
+    for (const PaletteKey& k : keys) {
+        const char* now = get_config_string(kPaletteSection, k.key.c_str(), nullptr);
+        if (!now || AsRead(k.value) != now) all = false;
+    }
+    pop_config_state();
+    return all;
+}
+
+void CannotWrite(const std::string& path) {
+    const char* name = get_filename(path.c_str());
+    ShowError("Palettes not saved: can't write %.60s", name && *name ? name : path.c_str());
+}
+
+}  // namespace
+
+std::string PaletteValueText(const PaletteColor* colors, int count) {
+    std::string text;
+    text.reserve(static_cast<size_t>(count) * 13 + 10);
+    char number[16];
+    std::snprintf(number, sizeof number, "%d ", count);
+    text += number;
+    for (int c = 0; c < count; ++c) {
+        std::snprintf(number, sizeof number, "%d ", colors[c].r);
+        text += number;
+        std::snprintf(number, sizeof number, "%d ", colors[c].g);
+        text += number;
+        std::snprintf(number, sizeof number, "%d  ", colors[c].b);
+        text += number;
+    }
+    return text;
+}
+
+bool PaletteFitsDriverFile(int planes) {
+    return planes >= 0 && planes < kPaletteGroups && 3 * (1 << planes) + 1 <= kMaxPaletteNumbers;
+}
+
+std::vector<PaletteKey> PaletteKeys(const std::array<std::vector<PaletteColor>, kPaletteGroups>& palettes,
+                                    const std::array<int32_t, kPaletteGroups>& counts) {
+    std::vector<PaletteKey> keys;
+    int number = 1;
+    for (int p = 0; p < kPaletteGroups; ++p) {
+        if (!PaletteFitsDriverFile(p)) continue;
+        const size_t colors = size_t{1} << p;
+        for (int k = 0; k < counts[p]; ++k) {
+            const size_t first = static_cast<size_t>(k) * colors;
+            if (first + colors > palettes[p].size()) break;
+            char key[32];
+            std::snprintf(key, sizeof key, "Palette%d", number);
+            try {
+                keys.push_back({key, PaletteValueText(palettes[p].data() + first, static_cast<int>(colors))});
+            } catch (const std::bad_alloc&) {
+                ShowAlert("Error", "Failed to save palette!", nullptr, "&Okay", nullptr, 'o', 0);
+            }
+            ++number;
+        }
+    }
+    return keys;
+}
+
+bool WritePaletteKeys(const std::string& driverPath, const std::vector<PaletteKey>& keys) {
+    std::string path = driverPath;
+    for (char& c : path)
+        if (c == '\\') c = '/';
+
+    // A driver file that vanished would come back holding nothing but the
+    // palettes; a read-only one is refused before anything is written.
+    std::string original;
+    SafeFileWriter out(path);
+    if (!std::filesystem::is_regular_file(path) || !ReadWholeFile(path, original) || !out.Open()) {
+        CannotWrite(path);
+        return false;
+    }
+
+    ScratchCopy scratch;
+    if (!scratch.Create(original)) {
+        CannotWrite(path);
+        return false;
+    }
+    push_config_state();
+    set_config_file(scratch.Path().c_str());
+    for (const PaletteKey& k : keys) set_config_string(kPaletteSection, k.key.c_str(), k.value.c_str());
+    pop_config_state();  // writes the copy
+
+    std::string edited;
+    if (!ReadWholeFile(scratch.Path(), edited) || !WrittenWhole(original, edited, scratch.Path(), keys) ||
+        !out.Write(edited) || !out.Commit()) {
+        CannotWrite(path);
+        return false;
+    }
+    return true;
+}
+
+bool SavePalettes() {
+    if (!GameDriver.GameLoaded) return false;
+    const std::vector<PaletteKey> keys = PaletteKeys(GameDriver.Palettes, GameDriver.PaletteCounts);
+    return WritePaletteKeys(GameDriver.DriverPath, keys);
+}
+
+bool StorePaletteGroup(int planes, std::vector<PaletteColor> colors) {
+    if (planes < 0 || planes >= kPaletteGroups) return false;
+    const size_t size = size_t{1} << planes;
+    colors.resize(colors.size() / size * size);
+    GameDriver.PaletteCounts[planes] = static_cast<int32_t>(colors.size() / size);
+    GameDriver.Palettes[planes] = std::move(colors);
+    if (!SavePalettes()) return false;
+    if (!PaletteFitsDriverFile(planes)) {
+        ShowError("Palettes of %d colours can't be saved", static_cast<int>(size));
+        return false;
+    }
+    return true;
+}
+
+int AddPalette() {
+    if (!GameDriver.GameLoaded) return D_O_K;
+    const int p = CurrentPlanes();
+    if (p < 0) return D_O_K;
+    const size_t c = size_t{1} << p;
+    const auto& group = GameDriver.Palettes[p];
+    const size_t shown = static_cast<size_t>(EditorState.CurrentPalette) * c;
+    if (EditorState.CurrentPalette < 0 || shown + c > group.size()) return D_O_K;
+    std::vector<PaletteColor> grown;
+    try {
+        grown.reserve(group.size() + c);
+        grown = group;
+        grown.insert(grown.end(), group.begin() + static_cast<long>(shown),
+                     group.begin() + static_cast<long>(shown + c));
+    } catch (const std::bad_alloc&) {
+        ShowAlert("", "Can't create new palette", nullptr, "&Okay", nullptr, 'o', 0);
+        return D_O_K;
+    }
+    StorePaletteGroup(p, std::move(grown));
+    ShowPalette(GameDriver.PaletteCounts[p] - 1);
+    return D_REDRAW;
+}
