@@ -10,6 +10,9 @@ struct FastEncodeOptions {
     // beyond them a plan takes one table per single bit, of which there are
     // at most 64.
     size_t maxPixelTables = 1024;
+    // Build bytes from bitmap rows the way machines without vector
+    // instructions do, so that path is tested everywhere.
+    bool portableRows = false;
 };
 
 CodecResult EncodeBankFast(const DecodeJob& job, BITMAP* src, std::span<uint8_t> rom,
