@@ -10,6 +10,7 @@
 #include "model/editor_state.h"
 #include "model/interface_colors.h"
 #include "model/prompts.h"
+#include "undo/history.h"
 #include "widgets/callback_button.h"
 #include "widgets/drawing.h"
 #include "widgets/pointers.h"
@@ -237,6 +238,8 @@ DIALOG* RegionDialog(BITMAP* picture, RegionViewState* state) {
 }
 
 void TakeSpriteFromPicture(BITMAP* picture, int x, int y) {
+    UndoStep step;
+    step.EditSprite();
     CopyPictureRegion(picture, x, y, EditorState.EditSprite.get());
 }
 

@@ -13,6 +13,7 @@
 #include "editor/open_game.h"
 #include "editor/sprite_ops.h"
 #include "editor/undo_commands.h"
+#include "export/picture_commands.h"
 #include "main_screen_fixture.h"
 #include "model/editor_state.h"
 #include "mouse_path.h"
@@ -327,6 +328,21 @@ TEST_F(UndoTest, MenuItemsGreyOutAndKeysUndoAndRedo) {
     EXPECT_EQ(edit[12].proc(), D_REDRAW);
     // Alt+Z in the grid still turns the sprite; Ctrl+Z is not a grid key.
     EXPECT_EQ(object_message(&grid_, MSG_CHAR, KEY_Z << 8 | 26), D_O_K);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UndoTest, ASpriteTakenFromAPictureIsOneStep) {
+    BitmapPtr picture(create_bitmap_ex(8, 40, 30));
+    clear_to_color(picture.get(), 21);
+    const Snapshot start = Take();
+    TakeSpriteFromPicture(picture.get(), 3, 4);
+    EXPECT_EQ(getpixel(EditorState.EditSprite.get(), 5, 5), 21);
+    EXPECT_EQ(UndoSteps(), 1u);
+    ASSERT_TRUE(Undo());
+    EXPECT_TRUE(Take() == start);
 }
 
 }  // namespace
