@@ -1,6 +1,7 @@
 #include "editor/main_screen.h"
 
 #include "widgets/callback_button.h"
+#include "widgets/idle.h"
 #include "editor/edit_grid.h"
 #include "model/editor_state.h"
 #include "widgets/pointers.h"
@@ -100,6 +101,7 @@ DIALOG* BuildMainDialog() {
     dialog[kMainKeys] = invisible(MainKeys, &dialog[kMainEditGrid]);
     dialog[kMainStatusPanel] = invisible(StatusPanel, &dialog[kMainBankView]);
     dialog[kMainStartupLoader] = invisible(StartupLoader, nullptr);
+    dialog[kMainYield] = YieldObject();
     dialog[kMainObjectCount] = DIALOG{nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                       nullptr, nullptr, nullptr};
     return dialog;

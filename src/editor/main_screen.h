@@ -42,7 +42,8 @@ enum MainObject {
     kMainKeys = 21,
     kMainStatusPanel = 22,
     kMainStartupLoader = 23,
-    kMainObjectCount = 24
+    kMainYield = 24,  // rests on idle messages
+    kMainObjectCount = 25
 };
 
 // The menu bar of the main dialog.

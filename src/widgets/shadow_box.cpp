@@ -1,8 +1,12 @@
 // The dialog frame: a raised grey panel with a dark outline.
 #include "widgets/drawing.h"
+#include "widgets/idle.h"
 #include "widgets/kit_canvas.h"
 
 int ShadowBoxProc(int msg, DIALOG* d, int) {
+    // Every framed dialog, alert() and the file selector included, waits
+    // for input without spinning.
+    if (msg == MSG_IDLE) RestWhenIdle();
     if (msg != MSG_DRAW) return D_O_K;
     kit::Canvas canvas(d->w, d->h);
     BITMAP* b = canvas.bmp();

@@ -19,7 +19,11 @@ note() { echo "--- $*"; }
 
 cleanup() {
   local rc=$?
-  if [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null; then kill "$APP_PID" 2>/dev/null || true; fi
+  if [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null; then
+    # The library's signal handler can hang once the X server is gone.
+    kill "$APP_PID" 2>/dev/null || true
+    wait_until 2 _app_gone || kill -9 "$APP_PID" 2>/dev/null || true
+  fi
   if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
   if [ $rc -ne 0 ]; then
     echo "work directory kept: $WORK" >&2
@@ -40,6 +44,46 @@ wait_for() {
   done
   return 1
 }
+
+# wait_until <seconds> <command...>: runs the command every 0.1 s until it
+# succeeds; returns 1 when the time runs out (by the clock, so a slow
+# command does not stretch the limit). Use it with `|| fail "what"`.
+wait_until() {
+  local limit=$1; shift
+  local deadline=$(( $(date +%s%N) + limit * 1000000000 ))
+  while :; do
+    if "$@" >/dev/null 2>&1; then return 0; fi
+    [ "$(date +%s%N)" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
+# wait_screen <seconds> <name> <check> <args...>: takes the screenshot
+# <name> until `screen_check.py <check> <shot> <args...>` passes, e.g.
+#   wait_screen 5 bank1 text 265 129 "02/03" || fail "no switch to bank 2"
+# The last shot stays under $SHOTS for a person to look at.
+wait_screen() {
+  local limit=$1 name=$2 kind=$3; shift 3
+  wait_until "$limit" _screen_matches "$name" "$kind" "$@"
+}
+_screen_matches() {
+  local name=$1 kind=$2; shift 2
+  import -window "$WID" "$SHOTS/$name.png" &&
+    python3 "$SOURCE_DIR/tests/e2e/screen_check.py" "$kind" "$SHOTS/$name.png" "$@"
+}
+
+# wait_pixel <seconds> <name> <x> <y> <regex>: screenshots until the pixel's
+# "r,g,b" matches the regular expression.
+wait_pixel() {
+  local limit=$1 name=$2 x=$3 y=$4 want=$5
+  wait_until "$limit" _pixel_matches "$name" "$x" "$y" "$want"
+}
+_pixel_matches() {
+  import -window "$WID" "$SHOTS/$1.png" && [[ "$(pixel "$SHOTS/$1.png" "$2" "$3")" =~ $4 ]]
+}
+
+# wait_file <seconds> <path>: until the file exists and is not empty.
+wait_file() { wait_until "$1" test -s "$2"; }
 
 # Starts a private X server on a display number it picks itself, so runs
 # side by side never share one.
@@ -67,13 +111,21 @@ demo_fixture() {
   cd "$FIXTURE"
 }
 
+# The kit's grey face (48,48,48 in VGA levels) as the screenshots show it.
+KIT_FACE='^19[2-6],19[2-6],19[2-6]$'
+
 # Starts the program with the given arguments in the current directory and
-# waits for its window. Every run chooses its interface scale explicitly:
-# 1 unless the test asks for another with "start_app --scale N [args...]"
-# (or sets E2E_SCALE); the scale reaches the program through DUZUVA_SCALE,
-# which overrides the preferences file's "Scale" for that run only.
-# "--scale file" leaves the choice to the preferences file.
+# waits until its window is mapped and the main screen's menu bar is drawn.
+# A window of an earlier run that the X server has not destroyed yet is
+# never taken for the new one. Every run chooses its interface scale
+# explicitly: 1 unless the test asks for another with
+# "start_app --scale N [args...]" (or sets E2E_SCALE); the scale reaches the
+# program through DUZUVA_SCALE, which overrides the preferences file's
+# "Scale" for that run only. "--scale file" leaves the choice to the
+# preferences file.
 start_app() {
+  local before
+  before=$(xdotool search --class Allegro 2>/dev/null || true)
   APP_SCALE=${E2E_SCALE:-1}
   if [ "${1:-}" = "--scale" ]; then APP_SCALE=$2; shift 2; fi
   if [ "$APP_SCALE" = file ]; then
@@ -82,16 +134,25 @@ start_app() {
     DUZUVA_SCALE=$APP_SCALE "$DUZUVA_BIN" "$@" </dev/null >"$WORK/app.out" 2>&1 &
   fi
   APP_PID=$!
-  local i
-  for ((i = 0; i < 100; i++)); do
-    WID=$(xdotool search --class Allegro 2>/dev/null | tail -n 1 || true)
+  WID=""
+  local deadline=$(( $(date +%s%N) + 20 * 1000000000 )) w
+  while [ -z "$WID" ]; do
+    for w in $(xdotool search --onlyvisible --class Allegro 2>/dev/null || true); do
+      grep -qx "$w" <<<"$before" || WID=$w
+    done
     [ -n "$WID" ] && break
-    kill -0 "$APP_PID" 2>/dev/null || fail "program ended before its window opened"
+    app_running || fail "program ended before its window opened"
+    [ "$(date +%s%N)" -lt "$deadline" ] || fail "no window appeared"
     sleep 0.1
   done
-  [ -n "$WID" ] || fail "no window appeared"
-  wait_for 50 xdotool getwindowgeometry "$WID" || fail "window has no geometry"
-  sleep 0.5
+  wait_until 10 xdotool getwindowgeometry "$WID" || fail "window has no geometry"
+  # A point of the menu bar's face at (150, 4) of the unscaled screen.
+  local scale=$APP_SCALE
+  if [ "$scale" = file ]; then
+    scale=$(sed -n 's/^Scale *= *\([0-9]*\).*/\1/p' duzuva.ini 2>/dev/null | head -n 1)
+  fi
+  [[ "$scale" =~ ^[1-9][0-9]*$ ]] || scale=1
+  wait_pixel 20 started $((150 * scale)) $((4 * scale)) "$KIT_FACE" || fail "the main screen was not drawn"
 }
 
 focus() { xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"; }
@@ -119,14 +180,13 @@ click() {
   sleep 0.2
 }
 
-# double_click <x> <y> [button]
+# double_click <x> <y> [button]: two press-hold-release clicks 50 ms apart,
+# sent as one xdotool command so nothing can come between them.
 double_click() {
   focus
-  xdotool mousemove --window "$WID" "$1" "$2"
-  sleep 0.1
-  xdotool mousedown "${3:-1}"; sleep 0.08; xdotool mouseup "${3:-1}"
-  sleep 0.05
-  xdotool mousedown "${3:-1}"; sleep 0.08; xdotool mouseup "${3:-1}"
+  local b=${3:-1}
+  xdotool mousemove --window "$WID" "$1" "$2" sleep 0.1 \
+    mousedown "$b" sleep 0.08 mouseup "$b" sleep 0.05 mousedown "$b" sleep 0.08 mouseup "$b"
   sleep 0.3
 }
 
@@ -145,6 +205,7 @@ pixel() {
 }
 
 app_running() { kill -0 "$APP_PID" 2>/dev/null; }
+_app_gone() { ! kill -0 "$APP_PID" 2>/dev/null; }
 
 # Waits until the program has ended (seconds) and checks its exit status.
 wait_exit() {
@@ -161,3 +222,31 @@ wait_exit() {
   done
   fail "program did not end"
 }
+
+# The CPU time (user + system, in clock ticks) the program has used so far:
+# the whole process, or with "main" only its main thread, which runs the
+# dialog loops (the library's input and timer threads are the others).
+cpu_ticks() {
+  local file=/proc/$APP_PID/stat stat
+  [ "${1:-}" = main ] && file=/proc/$APP_PID/task/$APP_PID/stat
+  stat=$(cat "$file") || return 1
+  stat=${stat##*) }  # past the command name, which may hold spaces
+  set -- $stat
+  echo $(( ${12} + ${13} ))
+}
+
+# idle_cpu_permille <seconds>: the share of one core the program uses while
+# left alone for that long, in tenths of a percent (one clock tick over five
+# seconds is 2), as "<main thread> <whole process>".
+idle_cpu_permille() {
+  local m0 m1 t0 t1 s0 s1 hz
+  hz=$(getconf CLK_TCK)
+  m0=$(cpu_ticks main); t0=$(cpu_ticks); s0=$(date +%s%N)
+  sleep "$1"
+  m1=$(cpu_ticks main); t1=$(cpu_ticks); s1=$(date +%s%N)
+  local ns=$(( s1 - s0 ))
+  echo "$(( (m1 - m0) * 1000 * 1000000000 / (hz * ns) )) $(( (t1 - t0) * 1000 * 1000000000 / (hz * ns) ))"
+}
+
+# permille_text <n>: "n/10.n%10 %".
+permille_text() { echo "$(( $1 / 10 )).$(( $1 % 10 )) %"; }

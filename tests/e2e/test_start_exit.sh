@@ -4,21 +4,18 @@ source "$(dirname "$0")/lib.sh"
 start_x
 mkdir -p "$WORK/empty" && cd "$WORK/empty"
 
+# start_app waits for the menu bar: the kit's grey face (48,48,48 in VGA
+# levels) at the top of the window.
 start_app
-shot start-empty >/dev/null
-# The menu bar's face is the kit's grey (48,48,48 in VGA levels) at the top.
-top=$(pixel "$SHOTS/start-empty.png" 150 4)
-[[ "$top" =~ ^19[2-6],19[2-6],19[2-6]$ ]] || fail "no menu bar face at the top: $top"
 
-# Escape does nothing on the main screen.
+# Escape does nothing on the main screen: the File menu still opens after
+# it (its face covers the edit grid).
 key Escape
-sleep 0.3
+key alt+f
+wait_pixel 10 file-menu 20 30 "$KIT_FACE" || fail "no File menu after Escape"
 app_running || fail "Escape closed the main screen"
 
 # File, E&xit: no game is loaded, so there is no question.
-key alt+f
-sleep 0.3
-shot file-menu >/dev/null
 key x
 wait_exit 10
 [ -f duzuva.ini ] || fail "duzuva.ini not written"
@@ -45,9 +42,8 @@ printf '[System]\nH_Res = 640\nV_Res = 480\nFont = 1\n' > duzuva.ini
 start_app
 geometry=$(xdotool getwindowgeometry "$WID" | grep Geometry | awk '{print $2}')
 [ "$geometry" = "640x480" ] || fail "window is $geometry, not 640x480"
-shot large >/dev/null
-python3 "$SOURCE_DIR/tests/e2e/screen_check.py" text "$SHOTS/large.png" 265 129 "--/--" || fail "bank counter not in the top-left layout"
-python3 "$SOURCE_DIR/tests/e2e/screen_check.py" text "$SHOTS/large.png" 290 195 "0x---" || fail "sprite numbers not in the top-left layout"
+wait_screen 10 large text 265 129 "--/--" || fail "bank counter not in the top-left layout"
+wait_screen 10 large text 290 195 "0x---" || fail "sprite numbers not in the top-left layout"
 key alt+f
 key x
 wait_exit 10

@@ -18,6 +18,7 @@
 #include "palette/palette_view.h"
 #include "model/preferences.h"
 #include "test_support.h"
+#include "widgets/idle.h"
 #include "widgets/widgets.h"
 
 namespace {
@@ -48,6 +49,7 @@ TEST_F(MainScreenTest, DialogHoldsItsObjectsInOrderAndPlace) {
         {d_keyboard_proc, 0, 0, 0, 0, nullptr},   {d_keyboard_proc, 0, 0, 0, 0, nullptr},
         {d_keyboard_proc, 0, 0, 0, 0, nullptr},   {MainKeys, 0, 0, 0, 0, nullptr},
         {StatusPanel, 0, 0, 0, 0, nullptr},       {StartupLoader, 0, 0, 0, 0, nullptr},
+        {YieldProc, 0, 0, 0, 0, nullptr},
     };
     DIALOG* d = MainDialog();
     for (int i = 0; i < kMainObjectCount; ++i) {
