@@ -47,10 +47,7 @@ void DiscardKey() {
 }
 
 // The part of a path the scan formed, after its last '/'.
-std::string ScanFileName(const std::string& path) {
-    size_t cut = path.rfind('/');
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}
+std::string ScanFileName(const std::string& path) { return FileNamePart(path, "/"); }
 
 std::string DirectoryName(int dirTag) {
     switch (dirTag) {

@@ -10,9 +10,11 @@
 
 #include "drivers/driver_keys.h"
 #include "drivers/driver_scan.h"
+#include "model/preferences.h"
+#include "model/prompts.h"
+#include "model/text.h"
 #include "rom/decode.h"
 #include "rom/rom_set.h"
-#include "model/prompts.h"
 
 namespace {
 
@@ -20,42 +22,38 @@ namespace {
 // it keeps a typo from asking for gigabytes of bank records.
 constexpr int32_t kMaxLayouts = 4096;
 
-// The tokens of a token-list value of the current configuration, split by
-// this code rather than by get_config_argv, which reads past the end of a
-// value that ends in a closing quote.
-std::vector<std::string> ConfigTokens(const char* section, const char* key) {
+std::vector<std::string> ConfigTokens(const DriverKeys& keys, const char* section, const char* key) {
     std::vector<std::string> tokens;
-    const char* value = get_config_string(section, key, nullptr);
-    if (!value) return tokens;
-    for (std::string_view token : SplitTokenList(value, TextIsUtf8())) tokens.emplace_back(token);
+    for (std::string_view token : keys.Tokens(section, key)) tokens.emplace_back(token);
     return tokens;
-}
-
-// Releases everything a failed read may hold and leaves the model empty.
-void ReleaseModel(GameDriverRecord& game) {
-    game.GfxBanks.clear();
-    game.GfxBanksExtra.clear();
-    game.GfxRoms.clear();
-    game.GfxRomData.clear();
-    game.GfxRomData.shrink_to_fit();
-    for (int p = 0; p < kPaletteGroups; ++p) {
-        game.Palettes[p].clear();
-        game.PaletteCounts[p] = 0;
-    }
-    game.GfxDecodes = 0;
-    game.GfxRomCount = 0;
-    game.Orientation = 0;
-    game.Description.clear();
-    game.GameName.clear();
-    game.DriverPath.clear();
-    game.RomDir.clear();
-    game.GameLoaded = false;
 }
 
 bool Fail(GameDriverRecord& game, const char* message) {
     ShowError("%s", message);
     ReleaseModel(game);
     return false;
+}
+
+// A number list: split at spaces only, each token (at most kMaxNumberToken
+// characters) a decimal; "None" is no list.
+bool NumberList(std::string_view text, int32_t* values, int capacity, int& count) {
+    count = 0;
+    if (text == "None") return false;
+    size_t i = 0;
+    for (;;) {
+        while (i < text.size() && text[i] == ' ') ++i;
+        if (i == text.size()) break;
+        char token[kMaxNumberToken + 1];
+        size_t length = 0;
+        while (i < text.size() && text[i] != ' ') {
+            if (length < kMaxNumberToken) token[length++] = text[i];
+            ++i;
+        }
+        token[length] = '\0';
+        if (count < capacity) values[count] = ParseDecimal(token);
+        ++count;
+    }
+    return true;
 }
 
 // A ROM file name from a driver file names a file inside the game directory;
@@ -67,7 +65,7 @@ bool IsPlainFileName(const std::string& name) {
     return true;
 }
 
-bool ReadLayouts(GameDriverRecord& game) {
+bool ReadLayouts(const DriverKeys& keys, GameDriverRecord& game) {
     try {
         game.GfxBanks.resize(static_cast<size_t>(game.GfxDecodes));
     } catch (const std::bad_alloc&) {
@@ -85,13 +83,13 @@ bool ReadLayouts(GameDriverRecord& game) {
         GfxBank& bank = game.GfxBanks[i - 1];
         GfxDecode& layout = game.GfxBanksExtra[i - 1];
 
-        int width = get_config_int(section, "width", -1);
-        int height = get_config_int(section, "height", -1);
-        bank.total = get_config_int(section, "total", -1);
+        int width = keys.Int(section, "width", -1);
+        int height = keys.Int(section, "height", -1);
+        bank.total = keys.Int(section, "total", -1);
         bank.firstShown = 0;
-        layout.planes = get_config_int(section, "planes", -1);
-        layout.start = get_config_int(section, "start", -1);
-        layout.charincrement = get_config_int(section, "charincrement", -1);
+        layout.planes = keys.Int(section, "planes", -1);
+        layout.start = keys.Int(section, "start", -1);
+        layout.charincrement = keys.Int(section, "charincrement", -1);
 
         if (width == -1 || height == -1 || bank.total == -1 || layout.planes == -1 ||
             layout.start == -1 || layout.charincrement == -1)
@@ -102,16 +100,16 @@ bool ReadLayouts(GameDriverRecord& game) {
             bank.total < 0 || layout.planes < 1 || layout.planes > kMaxPlanes)
             return Fail(game, "INI file corrupt");
 
-        std::vector<std::string> planeoffsets = ConfigTokens(section, "planeoffsets");
+        std::vector<std::string> planeoffsets = ConfigTokens(keys, section, "planeoffsets");
         if (static_cast<int>(planeoffsets.size()) != layout.planes)
             return Fail(game, "INI file corrupt - planeoffsets");
         for (int p = 0; p < layout.planes; ++p)
             layout.planeoffsets[p] = ParseDecimal(planeoffsets[static_cast<size_t>(p)].c_str());
 
         int count = 0;
-        ParseNumberList(section, "xoffsets", layout.xoffsets, kMaxSpriteSide, count);
+        ParseNumberList(keys, section, "xoffsets", layout.xoffsets, kMaxSpriteSide, count);
         if (count != width) return Fail(game, "INI file corrupt - xoffsets");
-        ParseNumberList(section, "yoffsets", layout.yoffsets, kMaxSpriteSide, count);
+        ParseNumberList(keys, section, "yoffsets", layout.yoffsets, kMaxSpriteSide, count);
         if (count != height) return Fail(game, "INI file corrupt - yoffsets");
 
         // Quarter turns show a W x H layout as an H x W sprite.
@@ -122,13 +120,13 @@ bool ReadLayouts(GameDriverRecord& game) {
     return true;
 }
 
-bool ReadRomList(GameDriverRecord& game) {
+bool ReadRomList(const DriverKeys& keys, GameDriverRecord& game) {
     int count = 0;
     for (;;) {
         char key[32];
         snprintf(key, sizeof key, "Rom%d", count + 1);
-        const char* value = get_config_string("GraphicsRoms", key, "None");
-        if (!value || strcmp(value, "None") == 0) break;
+        auto value = keys.Find("GraphicsRoms", key);
+        if (!value || *value == "None") break;
         ++count;
     }
     if (count == 0) return Fail(game, "INI file corrupt - graphicsroms");
@@ -143,7 +141,7 @@ bool ReadRomList(GameDriverRecord& game) {
     for (int j = 1; j <= count; ++j) {
         char key[32];
         snprintf(key, sizeof key, "Rom%d", j);
-        std::vector<std::string> tokens = ConfigTokens("GraphicsRoms", key);
+        std::vector<std::string> tokens = ConfigTokens(keys, "GraphicsRoms", key);
         char message[64];
         snprintf(message, sizeof message, "INI file corrupt - %s", key);
         if (tokens.size() != 3) return Fail(game, message);
@@ -160,6 +158,26 @@ bool ReadRomList(GameDriverRecord& game) {
         rom.size = size;
         rom.name = tokens[2].substr(0, kMaxRomName);
         if (!IsPlainFileName(rom.name)) return Fail(game, message);
+    }
+    return true;
+}
+
+// The first bit of the bank's sprite that begins earliest.
+int64_t FirstSpriteBit(const GfxDecode& layout, int32_t total) {
+    const int64_t first = static_cast<int64_t>(layout.start) * 8;
+    if (layout.charincrement >= 0 || total < 1) return first;
+    return first + static_cast<int64_t>(total - 1) * layout.charincrement;
+}
+
+// A bank whose sprites all begin past the end of the ROM image would show
+// nothing but bits that are not there: an impossible layout like the others.
+bool LayoutsInsideImage(GameDriverRecord& game) {
+    int64_t bytes = 0;
+    for (const GfxRom& rom : game.GfxRoms) bytes += rom.size;
+    for (size_t i = 0; i < game.GfxBanks.size(); ++i) {
+        const int32_t total = game.GfxBanks[i].total;
+        if (total > 0 && FirstSpriteBit(game.GfxBanksExtra[i], total) >= bytes * 8)
+            return Fail(game, "INI file corrupt");
     }
     return true;
 }
@@ -184,26 +202,20 @@ int32_t ParseDecimal(const char* text) {
     return static_cast<int32_t>(value);
 }
 
+bool ParseNumberList(const DriverKeys& keys, const char* section, const char* key, int32_t* values,
+                     int capacity, int& count) {
+    count = 0;
+    auto text = keys.Find(section, key);
+    if (!text) return false;
+    return NumberList(*text, values, capacity, count);
+}
+
 bool ParseNumberList(const char* section, const char* key, int32_t* values, int capacity,
                      int& count) {
     count = 0;
     const char* text = get_config_string(section, key, "None");
-    if (!text || strcmp(text, "None") == 0) return false;
-    const char* p = text;
-    for (;;) {
-        while (*p == ' ') ++p;
-        if (!*p) break;
-        char token[kMaxNumberToken + 1];
-        size_t length = 0;
-        while (*p && *p != ' ') {
-            if (length < kMaxNumberToken) token[length++] = *p;
-            ++p;
-        }
-        token[length] = '\0';
-        if (count < capacity) values[count] = ParseDecimal(token);
-        ++count;
-    }
-    return true;
+    if (!text) return false;
+    return NumberList(text, values, capacity, count);
 }
 
 int Log2(int32_t n) {
@@ -215,8 +227,7 @@ int Log2(int32_t n) {
     return halvings;
 }
 
-bool LoadPalettes() {
-    GameDriverRecord& game = GameDriver;
+bool LoadPalettes(const DriverKeys& keys, GameDriverRecord& game) {
     bool onlyDefault[kPaletteGroups] = {};
 
     for (int i = 0; i < game.GfxDecodes; ++i) {
@@ -239,7 +250,7 @@ bool LoadPalettes() {
         snprintf(key, sizeof key, "Palette%d", k);
         int32_t numbers[kMaxPaletteNumbers];
         int count = 0;
-        ParseNumberList("Palette", key, numbers, kMaxPaletteNumbers, count);
+        ParseNumberList(keys, "Palette", key, numbers, kMaxPaletteNumbers, count);
         if (count == 0) return true;
 
         int32_t n = numbers[0];
@@ -278,88 +289,97 @@ bool LoadPalettes() {
     }
 }
 
-bool ReadDriverFile() {
-    GameDriverRecord& game = GameDriver;
+bool ReadDriverFile(const DriverKeys& keys, GameDriverRecord& game) {
+    auto description = keys.Find("General", "Description");
+    if (!description || *description == "None") return Fail(game, "Can't load .ini driver!");
+    game.Description = std::string(description->substr(0, kMaxDescription));
 
-    const char* description = get_config_string("General", "Description", "None");
-    if (!description || strcmp(description, "None") == 0)
-        return Fail(game, "Can't load .ini driver!");
-    game.Description = std::string(description).substr(0, kMaxDescription);
-
-    game.GfxDecodes = get_config_int("Layout", "GfxDecodes", 0);
+    game.GfxDecodes = keys.Int("Layout", "GfxDecodes", 0);
     if (game.GfxDecodes <= 0 || game.GfxDecodes > kMaxLayouts)
         return Fail(game, "INI file error 'GfxDecodes'");
-    game.Orientation = get_config_int("Layout", "Orientation", 0);
+    game.Orientation = keys.Int("Layout", "Orientation", 0);
 
-    if (!ReadLayouts(game)) return false;
-    if (!ReadRomList(game)) return false;
-    if (!LoadPalettes()) return false;
+    if (!ReadLayouts(keys, game)) return false;
+    if (!ReadRomList(keys, game)) return false;
+    if (!LayoutsInsideImage(game)) return false;
+    if (!LoadPalettes(keys, game)) return false;
     return true;
 }
 
-bool CreateBankBitmaps() {
-    GameDriverRecord& game = GameDriver;
-    for (size_t i = 0; i < game.GfxBanks.size(); ++i) {
-        GfxBank& bank = game.GfxBanks[i];
-        int64_t w = static_cast<int64_t>(bank.width) * bank.total;
-        // Allegro sizes a bitmap in int; a bank without sprites still gets
-        // a one-pixel-wide bitmap so every bank has one.
-        if (w < 1) w = 1;
-        BITMAP* bmp = nullptr;
-        if (w * bank.height <= INT_MAX) bmp = create_bitmap_ex(8, static_cast<int>(w), bank.height);
-        if (!bmp) {
-            for (size_t j = 0; j < i; ++j) game.GfxBanks[j].bitmap.reset();
-            ShowError("%s", "CreateBitmap failed");
-            return false;
-        }
-        clear_to_color(bmp, kColorBase);
-        bank.bitmap.reset(bmp);
+bool CreateBankBitmaps(GameDriverRecord& game) {
+    for (const GfxBank& bank : game.GfxBanks)
+        if (!BankBitmapFits(bank)) return Fail(game, "CreateBitmap failed");
+    return true;
+}
+
+void ReleaseModel(GameDriverRecord& game) {
+    game.GfxBanks.clear();
+    game.GfxBanks.shrink_to_fit();
+    game.GfxBanksExtra.clear();
+    game.GfxBanksExtra.shrink_to_fit();
+    game.GfxRoms.clear();
+    game.GfxRoms.shrink_to_fit();
+    game.GfxRomData.clear();
+    game.GfxRomData.shrink_to_fit();
+    for (int p = 0; p < kPaletteGroups; ++p) {
+        game.Palettes[p].clear();
+        game.Palettes[p].shrink_to_fit();
+        game.PaletteCounts[p] = 0;
     }
-    return true;
+    game.GfxDecodes = 0;
+    game.GfxRomCount = 0;
+    game.Orientation = 0;
+    game.Description.clear();
+    game.GameName.clear();
+    game.DriverPath.clear();
+    game.RomDir.clear();
+    game.GameLoaded = false;
 }
 
-void ResetGame() {
-    GameDriverRecord& game = GameDriver;
-    ReleaseModel(game);
-}
-
-void FreeGame() {
-    if (GameDriver.GameLoaded) ResetGame();
-}
-
-bool LoadGame(const std::string& path) {
-    GameDriverRecord& game = GameDriver;
+bool LoadGame(const std::string& path, const std::string& romPath, GameDriverRecord& game) {
     // Whatever an earlier game or a failed load left goes first.
-    ResetGame();
+    ReleaseModel(game);
     // DriverPath must name the file that was read: Revert and palette saving
     // open it again, and a cut path would name another file.
     if (path.size() > kMaxDriverPath) return Fail(game, "Can't load .ini driver!");
 
-    std::string opened = path;
-    for (char& c : opened)
-        if (c == '\\') c = '/';
     const std::string file = FileNamePart(path);
     game.GameName = file.substr(0, file.find('.')).substr(0, kMaxGameName);
-
-    push_config_state();
-    set_config_file(opened.c_str());
     game.DriverPath = path;
-    bool read = ReadDriverFile();
-    pop_config_state();
-    if (!read) return false;
-
-    if (!LoadRomSet()) {
+    DriverKeys keys;
+    keys.Load(ForwardSlashes(path));
+    if (!ReadDriverFile(keys, game)) return false;
+    if (!LoadRomSet(game, romPath) || !CreateBankBitmaps(game)) {
         ReleaseModel(game);
         return false;
     }
-    if (!CreateBankBitmaps()) {
-        ReleaseModel(game);
-        return false;
-    }
-    if (!SwitchBank(-1, 0)) {
+    // Bank 0 becomes current: its bitmap is made and decoded.
+    if (!SwitchBank(game, -1, 0)) {
         ReleaseModel(game);
         return false;
     }
     game.GameLoaded = true;
     return true;
+}
+
+bool ReadDriverFile() {
+    DriverKeys keys;
+    keys.Load(ForwardSlashes(GameDriver.DriverPath));
+    return ReadDriverFile(keys, GameDriver);
+}
+
+bool LoadPalettes() {
+    DriverKeys keys;
+    keys.Load(ForwardSlashes(GameDriver.DriverPath));
+    return LoadPalettes(keys, GameDriver);
+}
+
+bool CreateBankBitmaps() { return CreateBankBitmaps(GameDriver); }
+
+bool LoadGame(const std::string& path) { return LoadGame(path, Preferences.ROMPath, GameDriver); }
+
+void ResetGame() { ReleaseModel(GameDriver); }
+
+void FreeGame() {
+    if (GameDriver.GameLoaded) ResetGame();
 }

@@ -8,6 +8,8 @@
 
 #include "model/game_model.h"
 
+class DriverKeys;
+
 // A number-list token holds at most this many characters.
 constexpr size_t kMaxNumberToken = 15;
 
@@ -15,21 +17,41 @@ constexpr size_t kMaxNumberToken = 15;
 // non-digit, 0 without digits, clamped to the signed 32-bit range.
 int32_t ParseDecimal(const char* text);
 
-// Reads `key` of `section` of the current configuration as a list of decimal
-// numbers separated by spaces. Returns false (count 0) when the key is absent
-// or "None". At most `capacity` numbers are stored; `count` is the number of
-// tokens found, so a caller can tell that the list was longer.
+// Reads `key` of `section` as a list of decimal numbers separated by spaces.
+// Returns false (count 0) when the key is absent or "None". At most
+// `capacity` numbers are stored; `count` is the number of tokens found, so a
+// caller can tell that the list was longer. The first form reads a driver
+// file's keys, the second Allegro's current configuration.
+bool ParseNumberList(const DriverKeys& keys, const char* section, const char* key, int32_t* values,
+                     int capacity, int& count);
 bool ParseNumberList(const char* section, const char* key, int32_t* values, int capacity,
                      int& count);
 
 // The number of halvings of n before it reaches 1 (0 for n <= 1).
 int Log2(int32_t n);
 
-// Fill the model from the current configuration (the driver file).
+// The reader's steps on a model record of their own. Each shows its message
+// and leaves `game` empty when it fails.
+// Fills `game` from the keys of a driver file, LoadPalettes being the last step.
+bool ReadDriverFile(const DriverKeys& keys, GameDriverRecord& game);
+// Builds the palette groups from the layouts and the section Palette.
+bool LoadPalettes(const DriverKeys& keys, GameDriverRecord& game);
+// Checks that every bank's bitmap can be made ("CreateBitmap failed" when a
+// bank is larger than a bitmap may be). Only the current bank has a
+// bitmap: bank switching makes it when the bank becomes current.
+bool CreateBankBitmaps(GameDriverRecord& game);
+// Reads the driver file at `path` into `game`, loads its ROM set along
+// `romPath` and decodes bank 0.
+bool LoadGame(const std::string& path, const std::string& romPath, GameDriverRecord& game);
+
+// The same on GameDriver: the driver file is GameDriver.DriverPath, the ROM
+// path Preferences.ROMPath.
 bool ReadDriverFile();
 bool LoadPalettes();
 bool CreateBankBitmaps();
-
 bool LoadGame(const std::string& path);
+
+// Releases a model record and leaves it empty.
+void ReleaseModel(GameDriverRecord& game);
 void FreeGame();
 void ResetGame();

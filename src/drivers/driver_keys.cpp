@@ -11,21 +11,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "model/text.h"
+
 namespace {
 
 // Below this many keys a lookup scans the keys; above it a hash index is
 // built once, so a file of thousands of sections cannot make the scan
 // quadratic.
 constexpr size_t kLinearLookupLimit = 512;
-
-char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsFolded(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Fold(a[i]) != Fold(b[i])) return false;
-    return true;
-}
 
 // Header name "[section]" compared with a plain section name.
 bool HeaderMatches(std::string_view header, std::string_view section) {
@@ -200,9 +193,6 @@ void DriverKeys::Parse(std::string_view bytes, bool truncated) {
     index_.clear();
     indexed_ = false;
     truncated_ = truncated;
-    // Allegro takes a file that starts with the packfile signature "slh!" as
-    // compressed; no driver file is, and such a file holds no keys.
-    if (bytes.substr(0, 4) == "slh!") return;
     utf8_ = TextIsUtf8();
     if (!utf8_ && ConvertsFromUtf8(bytes)) {
         ConvertFromUtf8(bytes, converted_);
@@ -309,7 +299,7 @@ void DriverKeys::BuildIndex() const {
         key.assign(header.substr(1, header.size() - 2));
         key += '\x01';
         key += e.name;
-        for (char& c : key) c = Fold(c);
+        for (char& c : key) c = FoldCase(c);
         index_.emplace(key, i);
     }
     indexed_ = true;
@@ -323,7 +313,7 @@ std::optional<std::string_view> DriverKeys::Find(std::string_view section,
         std::string query(section);
         query += '\x01';
         query += key;
-        for (char& c : query) c = Fold(c);
+        for (char& c : query) c = FoldCase(c);
         auto it = index_.find(query);
         if (it != index_.end()) found = &entries_[it->second];
     } else {

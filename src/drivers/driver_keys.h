@@ -1,10 +1,11 @@
-// A small, fast reader of the few keys that the driver scan needs from each
-// driver file. It reads the configuration-file syntax the way Allegro's
-// configuration routines do (sections in [ ], key = value, '#' comments,
-// letter case ignored in names, values trimmed, an empty value counted as
-// absent, characters taken as single bytes or as UTF-8 according to
-// Allegro's current text format), but reads at most a bounded prefix of a
-// file and never touches Allegro's current configuration.
+// The one reader of driver files: the loader, the catalogue and the
+// listings all read a driver file through it, so they agree on every file.
+// It reads the configuration-file syntax the way Allegro's configuration
+// routines do (sections in [ ], key = value, '#' comments, letter case
+// ignored in names, values trimmed, an empty value counted as absent,
+// characters taken as single bytes or as UTF-8 according to Allegro's
+// current text format), reads a file once into an index, reads at most a
+// bounded prefix of a file and never touches Allegro's current configuration.
 #pragma once
 
 #include <cstddef>

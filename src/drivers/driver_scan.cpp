@@ -11,15 +11,6 @@
 
 namespace {
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
-}
-
 bool IsDotOrDotDot(const char* name) {
     return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
 }
@@ -74,20 +65,12 @@ bool DirectoryExists(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool HasIniExtension(const std::string& name) {
-    if (name.size() < 4) return false;
-    return EqualsIgnoreCase(name.substr(name.size() - 4), ".ini");
-}
-
 std::vector<std::string> DriverFileNames(const std::string& dir) {
     std::vector<std::string> names;
     ForEachEntry(dir, [&](const char* name, int fd, unsigned char type) {
         if (name[0] == '.') return;  // hidden files, "." and ".."
-        size_t len = std::strlen(name);
-        if (len < 4) return;
-        const char* ext = name + len - 4;
-        if (ext[0] != '.' || Lower(ext[1]) != 'i' || Lower(ext[2]) != 'n' || Lower(ext[3]) != 'i')
-            return;
+        const size_t len = std::strlen(name);
+        if (!HasIniExtension(std::string_view(name, len))) return;
         if (!IsRegularFile(fd, name, type)) return;
         names.emplace_back(name, len);
     });
@@ -115,12 +98,7 @@ std::string FindDriverFile(const std::string& dir, const std::string& name) {
     std::string found;
     for (const std::string& file : DriverFileNames(dir)) {
         if (file == wanted) return dir + "/" + file;
-        if (found.empty() && EqualsIgnoreCase(file, wanted)) found = dir + "/" + file;
+        if (found.empty() && EqualsFolded(file, wanted)) found = dir + "/" + file;
     }
     return found;
-}
-
-std::string FileNamePart(const std::string& path) {
-    size_t cut = path.find_last_of("/\\:");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
 }

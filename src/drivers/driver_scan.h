@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "model/text.h"  // HasIniExtension, FileNamePart
+
 constexpr const char* kDriversDir = "drivers";
 constexpr const char* kExpDrivDir = "expdriv";
 
@@ -15,9 +17,6 @@ constexpr const char* kExpDrivDir = "expdriv";
 int EntryAttributes(const std::string& dir, const std::string& name);
 
 bool DirectoryExists(const std::string& path);
-
-// "x.ini", "X.INI", "a.b.Ini": the name ends in ".ini" in any letter case.
-bool HasIniExtension(const std::string& name);
 
 // The names (without the directory) of the driver files in `dir`: regular
 // files, not hidden, ending in ".ini" in any letter case. Sorted byte by byte
@@ -33,6 +32,3 @@ std::vector<std::string> PlainSubdirectoryNames(const std::string& dir);
 // name compared without regard to letter case (an exact match wins).
 // Empty when there is none.
 std::string FindDriverFile(const std::string& dir, const std::string& name);
-
-// The part of `path` after its last '/', '\' or ':'.
-std::string FileNamePart(const std::string& path);

@@ -7,6 +7,7 @@
 #include "drivers/driver_keys.h"
 #include "drivers/driver_scan.h"
 #include "drivers/subdirs.h"
+#include "model/text.h"
 
 std::vector<ListingEntry> ListingCatalogue;
 int ListingCount = 0;
@@ -24,9 +25,7 @@ std::string Pad(const std::string& text, size_t width) {
 // The game name of a listing: the file name part, at most 31 characters,
 // ended by a '.' among its first 12.
 std::string ListingName(const std::string& path) {
-    size_t slash = path.rfind('/');
-    std::string name = CutText(slash == std::string::npos ? path : path.substr(slash + 1),
-                               kMaxListingName);
+    std::string name = CutText(FileNamePart(path, "/"), kMaxListingName);
     size_t dot = name.find('.');
     if (dot != std::string::npos && dot < kListingNameDotSpan) name.resize(dot);
     return name;

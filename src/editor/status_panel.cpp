@@ -8,6 +8,7 @@
 #include "editor/main_screen.h"
 #include "palette/palette_view.h"
 #include "model/interface_colors.h"
+#include "model/text.h"
 
 namespace {
 
@@ -19,13 +20,6 @@ bool HaveBanks() {
 }
 
 const GfxBank* PanelBank() { return HaveBanks() ? BankRecord(EditorState.CurrentBank) : nullptr; }
-
-template <typename... Args>
-std::string Format(const char* format, Args... args) {
-    char text[32];
-    std::snprintf(text, sizeof text, format, args...);
-    return text;
-}
 
 void Centred(BITMAP* s, const std::string& text, int x, int y) {
     textout_centre_ex(s, font, text.c_str(), x, y, kTextColor, kTextBack);

@@ -11,20 +11,42 @@ const PaletteColor DefaultPalette[16] = {
 
 namespace {
 
-bool HasBank(int index) {
-    return index >= 0 && index < GameDriver.GfxDecodes &&
-           static_cast<size_t>(index) < GameDriver.GfxBanks.size() &&
-           static_cast<size_t>(index) < GameDriver.GfxBanksExtra.size();
+bool HasBank(const GameDriverRecord& game, int index) {
+    return index >= 0 && index < game.GfxDecodes &&
+           static_cast<size_t>(index) < game.GfxBanks.size() &&
+           static_cast<size_t>(index) < game.GfxBanksExtra.size();
 }
 
 }  // namespace
 
-GfxBank* BankRecord(int index) {
-    return HasBank(index) ? &GameDriver.GfxBanks[static_cast<size_t>(index)] : nullptr;
+GfxBank* BankRecord(GameDriverRecord& game, int index) {
+    return HasBank(game, index) ? &game.GfxBanks[static_cast<size_t>(index)] : nullptr;
 }
 
-const GfxDecode* LayoutRecord(int index) {
-    return HasBank(index) ? &GameDriver.GfxBanksExtra[static_cast<size_t>(index)] : nullptr;
+const GfxDecode* LayoutRecord(const GameDriverRecord& game, int index) {
+    return HasBank(game, index) ? &game.GfxBanksExtra[static_cast<size_t>(index)] : nullptr;
+}
+
+GfxBank* BankRecord(int index) { return BankRecord(GameDriver, index); }
+const GfxDecode* LayoutRecord(int index) { return LayoutRecord(GameDriver, index); }
+
+int64_t BankBitmapPixels(const GfxBank& bank) {
+    int64_t w = static_cast<int64_t>(bank.width) * bank.total;
+    if (w < 1) w = 1;
+    return w * bank.height;
+}
+
+bool BankBitmapFits(const GfxBank& bank) {
+    if (bank.width < 0 || bank.height < 1 || bank.total < 0) return false;
+    return BankBitmapPixels(bank) <= kMaxBankPixels;
+}
+
+BitmapPtr NewBankBitmap(const GfxBank& bank) {
+    if (!BankBitmapFits(bank)) return nullptr;
+    const int64_t w = BankBitmapPixels(bank) / bank.height;
+    BitmapPtr bmp(create_bitmap_ex(8, static_cast<int>(w), bank.height));
+    if (bmp) clear_to_color(bmp.get(), kColorBase);
+    return bmp;
 }
 
 void MarkBankChanged(int bank) {

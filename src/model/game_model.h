@@ -30,6 +30,12 @@ constexpr size_t kMaxGameName = 19;
 constexpr size_t kMaxDriverPath = 255;
 constexpr size_t kMaxRomDir = 1023;
 
+// The ROM image holds at most this many bytes (four times the largest real
+// sets), and a bank bitmap at most this many pixels: a driver file asking
+// for more is refused before anything that size is allocated.
+constexpr int64_t kMaxRomImageBytes = int64_t{256} << 20;
+constexpr int64_t kMaxBankPixels = int64_t{128} << 20;
+
 // Screen colour index of colour number 0 of a layout.
 constexpr int kColorBase = 17;
 
@@ -101,6 +107,18 @@ extern const PaletteColor DefaultPalette[16];
 // has no such bank.
 GfxBank* BankRecord(int index);
 const GfxDecode* LayoutRecord(int index);
+GfxBank* BankRecord(GameDriverRecord& game, int index);
+const GfxDecode* LayoutRecord(const GameDriverRecord& game, int index);
+
+// Only the current bank has a bitmap: it is made when the bank becomes
+// current and released once the bank has been stored on leaving it, so the
+// `bitmap` of any other bank is null. The pixels of a bank's bitmap: every
+// sprite side by side, at least one pixel wide.
+int64_t BankBitmapPixels(const GfxBank& bank);
+bool BankBitmapFits(const GfxBank& bank);  // within kMaxBankPixels and Allegro's int sizes
+// A fresh bitmap for `bank`, cleared to kColorBase; null when it does not fit
+// or cannot be made.
+BitmapPtr NewBankBitmap(const GfxBank& bank);
 
 // Every change to a bank's bitmap (a stored sprite, an imported picture)
 // marks the bank, so that leaving it writes the change into the ROM image.

@@ -1,20 +1,11 @@
-// The codec over the current game: only the current bank's bitmap is live,
-// and switching banks writes the old one back into the ROM image before the
-// new one is decoded from it.
+// The codec over a game: only the current bank has a bitmap. Switching
+// banks makes the new bank's bitmap, writes the old one back into the ROM
+// image when something was stored into it, releases it, and decodes the
+// new bank from the image.
 #include "model/game_model.h"
 #include "model/prompts.h"
 #include "rom/decode.h"
 #include "rom/encode.h"
-
-namespace {
-
-// The bank's record when it exists and has its bitmap.
-GfxBank* LiveBank(int bank) {
-    GfxBank* b = BankRecord(bank);
-    return b && b->bitmap ? b : nullptr;
-}
-
-}  // namespace
 
 const char* CodecResult::Reason() const {
     switch (failure) {
@@ -33,49 +24,74 @@ int TestRomBit(int64_t n) {
     return TestRomBit(std::span<const uint8_t>(GameDriver.GfxRomData), n);
 }
 
-DecodeJob BankJob(int bank) {
+DecodeJob BankJob(const GameDriverRecord& game, int bank) {
     DecodeJob job;
-    const GfxBank* b = BankRecord(bank);
+    const GfxBank* b = BankRecord(const_cast<GameDriverRecord&>(game), bank);
     if (!b) return job;
-    job.layout = LayoutRecord(bank);
-    job.orientation = GameDriver.Orientation;
+    job.layout = LayoutRecord(game, bank);
+    job.orientation = game.Orientation;
     job.width = LayoutWidth(*b, job.orientation);
     job.height = LayoutHeight(*b, job.orientation);
     job.total = b->total;
     return job;
 }
 
-CodecResult DecodeBank(int bank) {
-    if (!BankRecord(bank)) return {CodecFailure::NoLayout};
-    GfxBank* b = LiveBank(bank);
-    if (!b) return {CodecFailure::NoBitmap};
-    CodecResult result = DecodeBankFast(BankJob(bank), GameDriver.GfxRomData, b->bitmap.get());
+DecodeJob BankJob(int bank) { return BankJob(GameDriver, bank); }
+
+CodecResult DecodeBank(GameDriverRecord& game, int bank) {
+    GfxBank* b = BankRecord(game, bank);
+    if (!b) return {CodecFailure::NoLayout};
+    if (!b->bitmap) return {CodecFailure::NoBitmap};
+    CodecResult result = DecodeBankFast(BankJob(game, bank), game.GfxRomData, b->bitmap.get());
     if (result) b->storedInto = false;
     return result;
 }
 
-CodecResult EncodeBank(int bank) {
-    if (!BankRecord(bank)) return {CodecFailure::NoLayout};
-    GfxBank* b = LiveBank(bank);
-    if (!b) return {CodecFailure::NoBitmap};
-    CodecResult result = EncodeBankFast(BankJob(bank), b->bitmap.get(), GameDriver.GfxRomData);
+CodecResult EncodeBank(GameDriverRecord& game, int bank) {
+    GfxBank* b = BankRecord(game, bank);
+    if (!b) return {CodecFailure::NoLayout};
+    if (!b->bitmap) return {CodecFailure::NoBitmap};
+    CodecResult result = EncodeBankFast(BankJob(game, bank), b->bitmap.get(), game.GfxRomData);
     if (result) b->storedInto = false;
     return result;
 }
 
-bool SwitchBank(int storeBank, int showBank) {
-    if (storeBank != -1) {
-        GfxBank* stored = BankRecord(storeBank);
-        if (stored && stored->storedInto) {
-            if (CodecResult r = EncodeBank(storeBank); !r) {
-                ShowError("Bank %d not stored: %s", storeBank + 1, r.Reason());
-                return false;
-            }
+CodecResult DecodeBank(int bank) { return DecodeBank(GameDriver, bank); }
+CodecResult EncodeBank(int bank) { return EncodeBank(GameDriver, bank); }
+
+bool SwitchBank(GameDriverRecord& game, int storeBank, int showBank) {
+    GfxBank* shown = BankRecord(game, showBank);
+    if (!shown) {
+        ShowError("Bank %d not shown: %s", showBank + 1, CodecResult{CodecFailure::NoLayout}.Reason());
+        return false;
+    }
+    // The new bank's bitmap comes first: when it cannot be made, the old
+    // bank stays current, bitmap and edits and all.
+    if (!shown->bitmap) {
+        shown->bitmap = NewBankBitmap(*shown);
+        if (!shown->bitmap) {
+            ShowError("CreateBitmap failed");
+            return false;
         }
     }
-    if (CodecResult r = DecodeBank(showBank); !r) {
+    GfxBank* stored = storeBank == -1 ? nullptr : BankRecord(game, storeBank);
+    if (stored && stored->bitmap && stored->storedInto) {
+        if (CodecResult r = EncodeBank(game, storeBank); !r) {
+            if (stored != shown) shown->bitmap.reset();
+            ShowError("Bank %d not stored: %s", storeBank + 1, r.Reason());
+            return false;
+        }
+    }
+    if (CodecResult r = DecodeBank(game, showBank); !r) {
+        // The old bank is stored by now; it stays the one with a bitmap.
+        if (stored != shown) shown->bitmap.reset();
         ShowError("Bank %d not shown: %s", showBank + 1, r.Reason());
         return false;
     }
+    // Only the current bank keeps a bitmap.
+    for (GfxBank& bank : game.GfxBanks)
+        if (&bank != shown) bank.bitmap.reset();
     return true;
 }
+
+bool SwitchBank(int storeBank, int showBank) { return SwitchBank(GameDriver, storeBank, showBank); }

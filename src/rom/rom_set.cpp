@@ -1,26 +1,21 @@
 #include "rom/rom_set.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <new>
 #include <vector>
 
-#include "model/game_model.h"
 #include "model/preferences.h"
 #include "model/prompts.h"
+#include "model/text.h"
 
 namespace {
 
-// The image is indexed with signed 32-bit offsets, so it cannot usefully
-// grow past this; larger sums are treated as not fitting in memory.
-constexpr int64_t kMaxImageSize = INT32_MAX;
-
-std::string WithForwardSlashes(std::string path) {
-    for (char& c : path)
-        if (c == '\\') c = '/';
-    return path;
-}
+// Alternate-byte entries are read in blocks of this size.
+constexpr size_t kReadBlock = size_t{1} << 16;
 
 // Appends a separator unless the text already ends in one; an empty text
 // becomes the root.
@@ -29,9 +24,11 @@ std::string WithSeparator(const std::string& dir) {
     return dir + "/";
 }
 
-bool IsRegularFile(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
+// The size of a regular file, or -1 when there is none.
+int64_t RegularFileSize(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return static_cast<int64_t>(st.st_size);
 }
 
 // The last index an entry writes, plus one.
@@ -39,6 +36,31 @@ int64_t EntryEnd(const GfxRom& rom) {
     if (rom.size == 0) return rom.offset;
     if (rom.alternate) return static_cast<int64_t>(rom.offset) + 2 * static_cast<int64_t>(rom.size) - 1;
     return static_cast<int64_t>(rom.offset) + rom.size;
+}
+
+bool Fail(GameDriverRecord& game, const char* message) {
+    game.GfxRomData.clear();
+    game.GfxRomData.shrink_to_fit();
+    ShowError("%s", message);
+    return false;
+}
+
+// Reads an alternate-byte entry: byte j of the file goes to offset + 2j.
+// The bytes a short file lacks are 0xFF, as reads past its end give.
+bool ReadAlternate(FILE* file, const GfxRom& rom, uint8_t* data) {
+    std::vector<uint8_t> block(std::min(kReadBlock, static_cast<size_t>(rom.size)));
+    uint8_t* to = data + rom.offset;
+    size_t j = 0;
+    const size_t size = static_cast<size_t>(rom.size);
+    while (j < size) {
+        const size_t want = std::min(block.size(), size - j);
+        const size_t got = fread(block.data(), 1, want, file);
+        for (size_t k = 0; k < got; ++k) to[2 * (j + k)] = block[k];
+        j += got;
+        if (got < want) break;
+    }
+    for (; j < size; ++j) to[2 * j] = 0xFF;
+    return true;
 }
 
 }  // namespace
@@ -50,33 +72,36 @@ int PathEntryLength(const char* text) {
     return n;
 }
 
-int FindRomDir(const std::string& target) {
-    const std::string& path = Preferences.ROMPath;
+int FindRomDir(const std::string& target, const std::string& romPath, std::string& romDir) {
     size_t pos = 0;
     for (;;) {
-        int n = PathEntryLength(path.c_str() + pos);
+        int n = PathEntryLength(romPath.c_str() + pos);
         if (n < 0) return 1;
-        std::string entry = path.substr(pos, static_cast<size_t>(n));
-        std::string candidate = WithForwardSlashes(WithSeparator(entry) + target);
-        if (IsRegularFile(candidate)) {
-            GameDriver.RomDir = entry.substr(0, kMaxRomDir);
+        std::string entry = romPath.substr(pos, static_cast<size_t>(n));
+        std::string candidate = ForwardSlashes(WithSeparator(entry) + target);
+        if (RegularFileSize(candidate) >= 0) {
+            romDir = entry.substr(0, kMaxRomDir);
             return 0;
         }
         pos += static_cast<size_t>(n);
-        if (pos < path.size() && path[pos] == ';') ++pos;
+        if (pos < romPath.size() && romPath[pos] == ';') ++pos;
     }
 }
 
-std::string RomFilePath(const std::string& name) {
-    return WithForwardSlashes(WithSeparator(WithSeparator(GameDriver.RomDir) + GameDriver.GameName) +
-                              name);
+int FindRomDir(const std::string& target) {
+    return FindRomDir(target, Preferences.ROMPath, GameDriver.RomDir);
 }
 
-bool LoadRomSet() {
-    GameDriverRecord& game = GameDriver;
+std::string RomFilePath(const GameDriverRecord& game, const std::string& name) {
+    return ForwardSlashes(WithSeparator(WithSeparator(game.RomDir) + game.GameName) + name);
+}
+
+std::string RomFilePath(const std::string& name) { return RomFilePath(GameDriver, name); }
+
+bool LoadRomSet(GameDriverRecord& game, const std::string& romPath) {
     if (game.GfxRoms.empty()) return false;
 
-    if (FindRomDir(game.GameName + "/" + game.GfxRoms[0].name) != 0) {
+    if (FindRomDir(game.GameName + "/" + game.GfxRoms[0].name, romPath, game.RomDir) != 0) {
         ShowError("%s not found", game.GfxRoms[0].name.c_str());
         return false;
     }
@@ -91,46 +116,48 @@ bool LoadRomSet() {
             return false;
         }
     }
-    if (total > kMaxImageSize) {
-        ShowError("GfxRomData malloc failed");
-        return false;
+    if (total > kMaxRomImageBytes) return Fail(game, "GfxRomData malloc failed");
+
+    // Every file is there and long enough before anything is allocated: a
+    // plain entry takes `size` bytes of its file, an alternate entry what
+    // the file has.
+    std::vector<std::string> paths;
+    paths.reserve(game.GfxRoms.size());
+    for (const GfxRom& rom : game.GfxRoms) {
+        paths.push_back(RomFilePath(game, rom.name));
+        const int64_t length = RegularFileSize(paths.back());
+        if (length < 0) return Fail(game, "File not found");
+        if (!rom.alternate && length < rom.size) return Fail(game, "ROM Size load error");
     }
+
     try {
         // Bytes that no entry covers read as erased ROM.
         game.GfxRomData.assign(static_cast<size_t>(total), 0xFF);
     } catch (const std::bad_alloc&) {
-        ShowError("GfxRomData malloc failed");
-        return false;
+        return Fail(game, "GfxRomData malloc failed");
     }
 
-    auto fail = [&](const char* message) {
-        game.GfxRomData.clear();
-        game.GfxRomData.shrink_to_fit();
-        ShowError("%s", message);
-        return false;
-    };
-
-    for (const GfxRom& rom : game.GfxRoms) {
-        std::string path = RomFilePath(rom.name);
-        if (!IsRegularFile(path)) return fail("File not found");
-        FILE* file = fopen(path.c_str(), "rb");
-        if (!file) return fail("File not found");
+    for (size_t i = 0; i < game.GfxRoms.size(); ++i) {
+        const GfxRom& rom = game.GfxRoms[i];
+        FILE* file = fopen(paths[i].c_str(), "rb");
+        if (!file) return Fail(game, "File not found");
         uint8_t* data = game.GfxRomData.data();
-        if (!rom.alternate) {
-            size_t got = fread(data + rom.offset, 1, static_cast<size_t>(rom.size), file);
-            if (got < static_cast<size_t>(rom.size)) {
-                fclose(file);
-                return fail("ROM Size load error");
-            }
-        } else {
-            // Reads past the end of a short file store 0xFF.
-            for (int32_t j = 0; j < rom.size; ++j) {
-                int c = fgetc(file);
-                data[static_cast<size_t>(rom.offset) + 2 * static_cast<size_t>(j)] =
-                    static_cast<uint8_t>(c == EOF ? 0xFF : c);
-            }
+        bool read = true;
+        try {
+            if (!rom.alternate)
+                read = fread(data + rom.offset, 1, static_cast<size_t>(rom.size), file) ==
+                       static_cast<size_t>(rom.size);
+            else
+                read = ReadAlternate(file, rom, data);
+        } catch (const std::bad_alloc&) {
+            fclose(file);
+            return Fail(game, "GfxRomData malloc failed");
         }
         fclose(file);
+        // The file was measured long enough; it may have shrunk since.
+        if (!read) return Fail(game, "ROM Size load error");
     }
     return true;
 }
+
+bool LoadRomSet() { return LoadRomSet(GameDriver, Preferences.ROMPath); }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "drivers/driver_file.h"
+#include "drivers/driver_keys.h"
 #include "test_support.h"
 
 namespace {
@@ -31,14 +32,11 @@ protected:
         test::TempDirTest::TearDown();
     }
 
-    // Reads `text` as the current configuration, as LoadGame does.
+    // Reads `text` as the driver file, as LoadGame does.
     bool Read(const std::string& text) {
-        test::WriteFile("d.ini", text);
-        push_config_state();
-        set_config_file("d.ini");
-        bool ok = ReadDriverFile();
-        pop_config_state();
-        return ok;
+        DriverKeys keys;
+        keys.Parse(text);
+        return ReadDriverFile(keys, GameDriver);
     }
 
     void ExpectEmptyModel() {

@@ -256,6 +256,7 @@ TEST(EncodeFast, MatchesTheReferenceOnRandomLayouts) {
 
 // Bank switching over an in-memory game: banks 0 and 1 cover the same bits,
 // bank 0 as 8 x 8 sprites, bank 1 as 16 x 8 sprites made of two of them.
+// Bank 2 is too large for a bitmap. No bank has a bitmap before it is shown.
 class SwitchBankTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -267,12 +268,10 @@ protected:
         GfxDecode wide = Layout(1, 0, 128, {0}, {0, 1, 2, 3, 4, 5, 6, 7, 64, 65, 66, 67, 68, 69, 70, 71},
                                 {0, 8, 16, 24, 32, 40, 48, 56});
         GameDriver.GfxBanksExtra[1] = wide;
-        GameDriver.GfxBanksExtra[2] = OneBit8x8();  // a bank without a bitmap
+        GameDriver.GfxBanksExtra[2] = OneBit8x8();
         AddBank(0, 8, 8, 4);
         AddBank(1, 16, 8, 2);
-        GameDriver.GfxBanks[2].width = 8;
-        GameDriver.GfxBanks[2].height = 8;
-        GameDriver.GfxBanks[2].total = 4;
+        AddBank(2, 8, 8, static_cast<int>(kMaxBankPixels / 64) + 1);
         GameDriver.GfxRomData.assign(32, 0x00);
     }
     void TearDown() override { GameDriver = GameDriverRecord{}; }
@@ -281,58 +280,82 @@ protected:
         b.width = w;
         b.height = h;
         b.total = total;
-        b.bitmap.reset(create_bitmap(w * total, h));
-        clear_to_color(b.bitmap.get(), 0);
     }
     BITMAP* Bitmap(int i) { return GameDriver.GfxBanks[i].bitmap.get(); }
+    // The banks that have a bitmap.
+    std::vector<int> WithBitmaps() {
+        std::vector<int> banks;
+        for (int i = 0; i < 3; ++i)
+            if (Bitmap(i)) banks.push_back(i);
+        return banks;
+    }
 };
 
 TEST_F(SwitchBankTest, AChangeInOneBankAppearsInAnotherAfterSwitching) {
     ASSERT_TRUE(SwitchBank(-1, 0));
+    EXPECT_EQ(WithBitmaps(), std::vector<int>{0});
     EXPECT_EQ(getpixel(Bitmap(0), 0, 0), 17);
-    ASSERT_TRUE(SwitchBank(0, 1));
-    EXPECT_EQ(getpixel(Bitmap(1), 8, 3), 17);
     // Pixel (3, 3) of sprite 1 of bank 0 is pixel (11, 3) of sprite 0 of bank 1.
     putpixel(Bitmap(0), 8 + 3, 3, 18);
     MarkBankChanged(0);
-    EXPECT_EQ(getpixel(Bitmap(1), 11, 3), 17);  // not before bank 1 is shown again
     ASSERT_TRUE(SwitchBank(0, 1));
+    EXPECT_EQ(WithBitmaps(), std::vector<int>{1}) << "bank 0's bitmap goes once it is stored";
     EXPECT_EQ(getpixel(Bitmap(1), 11, 3), 18);
     EXPECT_EQ(GameDriver.GfxRomData[8 + 3], 0x10);
+    ASSERT_TRUE(SwitchBank(1, 0));
+    EXPECT_EQ(WithBitmaps(), std::vector<int>{0});
+    EXPECT_EQ(getpixel(Bitmap(0), 8 + 3, 3), 18);
 }
 
-TEST_F(SwitchBankTest, OnlyTheBankThatBecomesCurrentIsDecoded) {
+TEST_F(SwitchBankTest, StoringAndShowingTheSameBankKeepsItsBitmap) {
     GameDriver.GfxRomData[0] = 0xFF;
     ASSERT_TRUE(SwitchBank(-1, 1));
-    EXPECT_EQ(getpixel(Bitmap(0), 0, 0), 0);  // bank 0 untouched
     EXPECT_EQ(getpixel(Bitmap(1), 0, 0), 18);
+    BITMAP* before = Bitmap(1);
     // Storing and showing the same bank brings its edits into the ROM image.
     putpixel(Bitmap(1), 15, 7, 18);
     MarkBankChanged(1);
     ASSERT_TRUE(SwitchBank(1, 1));
+    EXPECT_EQ(Bitmap(1), before);
     EXPECT_EQ(GameDriver.GfxRomData[64 / 8 + 7], 0x01);
     EXPECT_EQ(getpixel(Bitmap(1), 15, 7), 18);
+    EXPECT_FALSE(GameDriver.GfxBanks[1].storedInto);
 }
 
-TEST_F(SwitchBankTest, BadBanksAndMissingBitmapsDoNothing) {
+TEST_F(SwitchBankTest, BadBanksDoNothing) {
     GameDriver.GfxRomData[0] = 0xFF;
+    ASSERT_TRUE(SwitchBank(-1, 0));
     const auto rom = GameDriver.GfxRomData;
-    for (int bank : {-2, 2, 3, 1000, INT_MIN}) {
+    for (int bank : {-1, -2, 3, 1000, INT_MIN}) {
         test::Prompts().Reset();
-        EXPECT_FALSE(SwitchBank(bank, bank)) << bank;
+        EXPECT_FALSE(SwitchBank(0, bank)) << bank;
         EXPECT_EQ(test::Prompts().Errors().size(), 1u) << bank;
         EXPECT_FALSE(DecodeBank(bank)) << bank;
         EXPECT_FALSE(EncodeBank(bank)) << bank;
-        EXPECT_EQ(BankJob(bank).layout, bank == 2 ? &GameDriver.GfxBanksExtra[2] : nullptr) << bank;
+        EXPECT_EQ(BankJob(bank).layout, nullptr) << bank;
     }
-    EXPECT_FALSE(SwitchBank(-1, -1));
     EXPECT_EQ(GameDriver.GfxRomData, rom);
-    EXPECT_EQ(getpixel(Bitmap(0), 0, 0), 0);
-    EXPECT_EQ(getpixel(Bitmap(1), 0, 0), 0);
+    EXPECT_EQ(WithBitmaps(), std::vector<int>{0});
+    EXPECT_EQ(getpixel(Bitmap(0), 0, 0), 18);
     // More records than GfxDecodes counts: the count rules.
     GameDriver.GfxDecodes = 1;
-    EXPECT_FALSE(SwitchBank(-1, 1));
-    EXPECT_EQ(getpixel(Bitmap(1), 0, 0), 0);
+    EXPECT_FALSE(SwitchBank(0, 1));
+    EXPECT_EQ(WithBitmaps(), std::vector<int>{0});
+}
+
+// A bank larger than a bitmap may be cannot become current: the old bank
+// stays current, with its bitmap and edits.
+TEST_F(SwitchBankTest, ABankWhoseBitmapCannotBeMadeLeavesTheOldBankCurrent) {
+    ASSERT_TRUE(SwitchBank(-1, 0));
+    putpixel(Bitmap(0), 3, 3, 18);
+    MarkBankChanged(0);
+    test::Prompts().Reset();
+    EXPECT_FALSE(SwitchBank(0, 2));
+    EXPECT_EQ(test::Prompts().Errors(), std::vector<std::string>{"CreateBitmap failed"});
+    EXPECT_EQ(WithBitmaps(), std::vector<int>{0});
+    EXPECT_EQ(getpixel(Bitmap(0), 3, 3), 18);
+    EXPECT_TRUE(GameDriver.GfxBanks[0].storedInto);
+    EXPECT_EQ(GameDriver.GfxRomData[3], 0x00);
 }
 
 // A bank the codec refuses to store stays as it is, edits and all, and the
@@ -345,12 +368,11 @@ TEST_F(SwitchBankTest, ABankThatCannotBeStoredKeepsItsEdits) {
     const auto rom = GameDriver.GfxRomData;
     test::Prompts().Reset();
     EXPECT_FALSE(SwitchBank(0, 1));
-    ASSERT_EQ(test::Prompts().Errors().size(), 1u);
-    EXPECT_EQ(test::Prompts().Errors()[0], "Bank 1 not stored: plane count out of range");
+    EXPECT_EQ(test::Prompts().Errors(), std::vector<std::string>{"Bank 1 not stored: plane count out of range"});
     EXPECT_EQ(GameDriver.GfxRomData, rom);
+    EXPECT_EQ(WithBitmaps(), std::vector<int>{0});
     EXPECT_EQ(getpixel(Bitmap(0), 3, 3), 18);
     EXPECT_TRUE(GameDriver.GfxBanks[0].storedInto);
-    EXPECT_EQ(getpixel(Bitmap(1), 0, 0), 0);  // not decoded
     // Once the layout can be encoded again the edit reaches the image.
     GameDriver.GfxBanksExtra[0].planes = 1;
     EXPECT_TRUE(SwitchBank(0, 1));
@@ -370,7 +392,7 @@ TEST_F(SwitchBankTest, AnUnchangedBankIsNotEncodedAgain) {
     EXPECT_TRUE(GameDriver.GfxBanks[1].storedInto);
     ASSERT_TRUE(SwitchBank(1, 0));
     EXPECT_EQ(GameDriver.GfxRomData[0], 0x80);
-    EXPECT_FALSE(GameDriver.GfxBanks[1].storedInto);
+    EXPECT_FALSE(GameDriver.GfxBanks[0].storedInto);
 }
 
 TEST_F(SwitchBankTest, QuarterTurnBanksUseTheLayoutSize) {

@@ -1,0 +1,26 @@
+// Small text helpers every level shares: letter case, file names and paths,
+// printf-style formatting.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// ASCII letters only: the names of sections, keys and files compare so.
+char FoldCase(char c);
+bool EqualsFolded(std::string_view a, std::string_view b);
+
+// "x.ini", "X.INI", "a.b.Ini": the name ends in ".ini" in any letter case.
+bool HasIniExtension(std::string_view name);
+
+// The part of `path` after its last separator (by default '/', '\' or ':',
+// as a user or a driver file may write a path), and the part before it
+// (without the separator; empty when there is none).
+std::string FileNamePart(std::string_view path, std::string_view separators = "/\\:");
+std::string DirectoryPart(std::string_view path, std::string_view separators = "/\\:");
+
+// Every '\' turned into '/': paths are built with '/', but users and driver
+// files may write either.
+std::string ForwardSlashes(std::string path);
+
+// printf into a std::string of whatever length the text needs.
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
