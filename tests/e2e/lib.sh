@@ -146,13 +146,18 @@ start_app() {
     sleep 0.1
   done
   wait_until 10 xdotool getwindowgeometry "$WID" || fail "window has no geometry"
-  # A point of the menu bar's face at (150, 4) of the unscaled screen.
-  local scale=$APP_SCALE
-  if [ "$scale" = file ]; then
-    scale=$(sed -n 's/^Scale *= *\([0-9]*\).*/\1/p' duzuva.ini 2>/dev/null | head -n 1)
-  fi
-  [[ "$scale" =~ ^[1-9][0-9]*$ ]] || scale=1
-  wait_pixel 20 started $((150 * scale)) $((4 * scale)) "$KIT_FACE" || fail "the main screen was not drawn"
+  # The menu bar's face at (150, 4) of the unscaled screen, at whatever
+  # scale the run has; a window not drawn yet is black.
+  wait_until 20 _menu_bar_drawn || fail "the main screen was not drawn"
+}
+
+_menu_bar_drawn() {
+  import -window "$WID" "$SHOTS/started.png" || return 1
+  local k
+  for k in 1 2 3 4; do
+    [[ "$(pixel "$SHOTS/started.png" $((150 * k)) $((4 * k)))" =~ $KIT_FACE ]] && return 0
+  done
+  return 1
 }
 
 focus() { xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"; }
