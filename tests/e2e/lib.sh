@@ -124,10 +124,29 @@ KIT_FACE='^19[2-6],19[2-6],19[2-6]$'
 # "Scale" for that run only. "--scale file" leaves the choice to the
 # preferences file.
 start_app() {
-  local before
-  before=$(xdotool search --class Allegro 2>/dev/null || true)
+  local attempt
   APP_SCALE=${E2E_SCALE:-1}
   if [ "${1:-}" = "--scale" ]; then APP_SCALE=$2; shift 2; fi
+  # Now and then, on a loaded machine, the library cannot open the X display
+  # for a run that follows another (XOpenDisplay fails, the program reports
+  # "Unable to select graphics mode" and ends): such a start is tried again.
+  for attempt in 1 2 3; do
+    _launch "$@" && break
+    grep -q '^Unable to select graphics mode$' "$WORK/app.out" && [ "$attempt" -lt 3 ] ||
+      fail "program ended before its window opened"
+    note "the program could not open the display; starting it again"
+    sleep 0.5
+  done
+  wait_until 10 xdotool getwindowgeometry "$WID" || fail "window has no geometry"
+  # The menu bar's face at (150, 4) of the unscaled screen, at whatever
+  # scale the run has; a window not drawn yet is black.
+  wait_until 20 _menu_bar_drawn || fail "the main screen was not drawn"
+}
+
+# Starts the program once; false when it ends before its window is mapped.
+_launch() {
+  local before
+  before=$(xdotool search --class Allegro 2>/dev/null || true)
   if [ "$APP_SCALE" = file ]; then
     env -u DUZUVA_SCALE "$DUZUVA_BIN" "$@" </dev/null >"$WORK/app.out" 2>&1 &
   else
@@ -140,15 +159,15 @@ start_app() {
     for w in $(xdotool search --onlyvisible --class Allegro 2>/dev/null || true); do
       grep -qx "$w" <<<"$before" || WID=$w
     done
-    [ -n "$WID" ] && break
-    app_running || fail "program ended before its window opened"
+    [ -n "$WID" ] && return 0
+    if ! app_running; then
+      wait "$APP_PID" 2>/dev/null || true
+      APP_PID=""
+      return 1
+    fi
     [ "$(date +%s%N)" -lt "$deadline" ] || fail "no window appeared"
     sleep 0.1
   done
-  wait_until 10 xdotool getwindowgeometry "$WID" || fail "window has no geometry"
-  # The menu bar's face at (150, 4) of the unscaled screen, at whatever
-  # scale the run has; a window not drawn yet is black.
-  wait_until 20 _menu_bar_drawn || fail "the main screen was not drawn"
 }
 
 _menu_bar_drawn() {
