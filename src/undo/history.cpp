@@ -61,10 +61,10 @@ BitmapPtr CopyOf(BITMAP* src, int x, int y, int w, int h) {
 
 BitmapPtr CopyOf(BITMAP* src) { return src ? CopyOf(src, 0, 0, src->w, src->h) : nullptr; }
 
+// Only the current bank has a bitmap; any other bank gets one when it is shown.
 GfxBank* Bank(int bank) {
     if (bank < 0 || static_cast<size_t>(bank) >= GameDriver.GfxBanks.size()) return nullptr;
-    GfxBank* record = &GameDriver.GfxBanks[static_cast<size_t>(bank)];
-    return record->bitmap ? record : nullptr;
+    return &GameDriver.GfxBanks[static_cast<size_t>(bank)];
 }
 
 bool IsSpriteOf(const GfxBank* bank, int index) { return bank && index >= 0 && index < bank->total; }
@@ -75,7 +75,7 @@ State Capture(const Change& c) {
     State s;
     switch (c.kind) {
         case Kind::BankSprite:
-            if (GfxBank* bank = Bank(c.bank); IsSpriteOf(bank, c.index)) {
+            if (GfxBank* bank = Bank(c.bank); IsSpriteOf(bank, c.index) && bank->bitmap) {
                 s.sprite = CopyOf(bank->bitmap.get(), c.index * bank->width, 0, bank->width, bank->height);
                 s.exists = s.sprite != nullptr;
             }
@@ -200,7 +200,7 @@ bool Restore(const Change& c, const State& state) {
             if (!state.sprite || !Bank(c.bank)) return true;
             if (!ShowBank(c.bank)) return false;
             GfxBank* bank = Bank(c.bank);
-            if (!IsSpriteOf(bank, c.index)) return true;
+            if (!IsSpriteOf(bank, c.index) || !bank->bitmap) return true;
             blit(state.sprite.get(), bank->bitmap.get(), 0, 0, c.index * bank->width, 0, bank->width,
                  bank->height);
             MarkBankChanged(*bank);
