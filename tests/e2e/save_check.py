@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
-"""What the ROM files must hold after a sprite of a bank was replaced by
-another and the game saved, worked out from the original ROM files with the
-demo generator's own decoder and bit addresses.
+"""What the ROM files must hold after sprites of a bank were edited and the
+game saved, worked out from the original ROM files with the demo generator's
+own decoder and bit addresses.
 
-  save_check.py DRIVER ORIGINAL_DIR SAVED_DIR BANK FROM TO
+  save_check.py DRIVER ORIGINAL_DIR SAVED_DIR BANK EDIT...
+  save_check.py pick DRIVER ROM_DIR BANK SPRITE COLOUR
 
-Decodes BANK from the original files, copies sprite FROM over sprite TO,
-writes the bits of sprite TO back into the image and compares every ROM file
-in SAVED_DIR with what that gives. Prints the bytes that changed.
+An EDIT is copy:FROM:TO (sprite FROM stored over sprite TO) or
+pixel:SPRITE:X:Y:COLOUR. The edits are made in order on BANK decoded from the
+original files, the edited sprites' bits written back into the image, and
+every ROM file in SAVED_DIR compared with what that gives; the bytes that
+changed are printed. "pick" prints the first pixel "X Y" of a sprite whose
+colour is not COLOUR.
 """
 import os
 import sys
@@ -17,22 +21,46 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(HERE)), "demo"))
 import make_demo  # noqa: E402
 
 
+def pick(argv):
+    driver, romdir, bank, sprite, colour = argv[2], argv[3], int(argv[4]), int(argv[5]), int(argv[6])
+    _, lays, roms, _ = make_demo.read_driver(driver)
+    pic = make_demo.decode(make_demo.load_image(roms, romdir), lays[bank])[sprite]
+    for y, row in enumerate(pic):
+        for x, v in enumerate(row):
+            if v != colour:
+                print(x, y)
+                return 0
+    return 1
+
+
 def main(argv):
-    driver, original, saved = argv[1], argv[2], argv[3]
-    bank, source, target = int(argv[4]), int(argv[5]), int(argv[6])
+    if argv[1] == "pick":
+        return pick(argv)
+    driver, original, saved, bank = argv[1], argv[2], argv[3], int(argv[4])
     _, lays, roms, _ = make_demo.read_driver(driver)
     image = make_demo.load_image(roms, original)
     lay = lays[bank]
     pics = make_demo.decode(image, lay)
+    edited = set()
+    for edit in argv[5:]:
+        kind, *args = edit.split(":")
+        args = [int(a) for a in args]
+        if kind == "copy":
+            pics[args[1]] = [list(row) for row in pics[args[0]]]
+            edited.add(args[1])
+        else:
+            pics[args[0]][args[2]][args[1]] = args[3]
+            edited.add(args[0])
     planes = lay["planes"]
-    for y, row in enumerate(pics[source]):
-        for x, v in enumerate(row):
-            for p in range(planes):
-                a = make_demo.bit_address(lay, target, x, y, p)
-                mask = 0x80 >> (a & 7)
-                image[a >> 3] &= ~mask & 0xFF
-                if v & (1 << (planes - 1 - p)):
-                    image[a >> 3] |= mask
+    for n in edited:
+        for y, row in enumerate(pics[n]):
+            for x, v in enumerate(row):
+                for p in range(planes):
+                    a = make_demo.bit_address(lay, n, x, y, p)
+                    mask = 0x80 >> (a & 7)
+                    image[a >> 3] &= ~mask & 0xFF
+                    if v & (1 << (planes - 1 - p)):
+                        image[a >> 3] |= mask
     ok = True
     changed = 0
     for offset, size, name, alternate in roms:
@@ -49,7 +77,7 @@ def main(argv):
         else:
             print("%s: %d bytes changed as expected%s" % (name, len(diff), (" at %s" % diff[:4]) if diff else ""))
     if changed == 0:
-        print("the edit changed no byte")
+        print("the edits changed no byte")
         ok = False
     return 0 if ok else 1
 
