@@ -4,6 +4,7 @@
 
 #include "editor/main_screen.h"
 #include "model/editor_state.h"
+#include "palette/palette_save.h"
 #include "palette/palette_view.h"
 #include "rom/decode.h"
 #include "undo/history.h"
@@ -31,6 +32,7 @@ bool ShowBankForUndo(int bank) {
 }
 
 void PalettesChangedByUndo(int group) {
+    SavePalettes();
     if (group != CurrentPlanes()) return;
     const int count = GameDriver.PaletteCounts[static_cast<size_t>(group)];
     ShowPalette(EditorState.CurrentPalette < count ? EditorState.CurrentPalette : count > 0 ? count - 1 : 0);

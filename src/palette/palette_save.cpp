@@ -3,6 +3,7 @@
 #include <allegro.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "model/prompts.h"
 #include "model/safe_file.h"
 #include "palette/palette_view.h"
+#include "undo/history.h"
 
 namespace {
 
@@ -77,9 +79,9 @@ private:
 // at least as many lines as the original, ends its last line, and reads
 // back every key that was set.
 bool WrittenWhole(const std::string& original, const std::string& edited, const std::string& path,
-                  const std::vector<PaletteKey>& keys) {
+                  const std::vector<PaletteKey>& keys, const std::vector<std::string>& gone) {
     if (edited.empty() || edited.back() != '\n') return false;
-    if (LineCount(edited) < LineCount(original)) return false;
+    if (LineCount(edited) + gone.size() < LineCount(original)) return false;
     bool all = true;
     push_config_state();
     set_config_file(path.c_str());
@@ -87,8 +89,16 @@ bool WrittenWhole(const std::string& original, const std::string& edited, const 
         const char* now = get_config_string(kPaletteSection, k.key.c_str(), nullptr);
         if (!now || AsRead(k.value) != now) all = false;
     }
+    for (const std::string& key : gone)
+        if (get_config_string(kPaletteSection, key.c_str(), nullptr)) all = false;
     pop_config_state();
     return all;
+}
+
+int LastKeyNumber(const std::vector<PaletteKey>& keys) {
+    int last = 0;
+    for (const PaletteKey& k : keys) last = std::max(last, std::atoi(k.key.c_str() + 7));
+    return last;
 }
 
 void CannotWrite(const std::string& path) {
@@ -164,10 +174,20 @@ bool WritePaletteKeys(const std::string& driverPath, const std::vector<PaletteKe
     push_config_state();
     set_config_file(scratch.Path().c_str());
     for (const PaletteKey& k : keys) set_config_string(kPaletteSection, k.key.c_str(), k.value.c_str());
+    // Keys that follow the last one written without a gap would be read as
+    // palettes of the game next time; they are left only after an undone
+    // Add Palette, and go.
+    std::vector<std::string> gone;
+    for (int n = LastKeyNumber(keys) + 1;; ++n) {
+        const std::string key = "Palette" + std::to_string(n);
+        if (!get_config_string(kPaletteSection, key.c_str(), nullptr)) break;
+        set_config_string(kPaletteSection, key.c_str(), nullptr);
+        gone.push_back(key);
+    }
     pop_config_state();  // writes the copy
 
     std::string edited;
-    if (!ReadWholeFile(scratch.Path(), edited) || !WrittenWhole(original, edited, scratch.Path(), keys) ||
+    if (!ReadWholeFile(scratch.Path(), edited) || !WrittenWhole(original, edited, scratch.Path(), keys, gone) ||
         !out.Write(edited) || !out.Commit()) {
         CannotWrite(path);
         return false;
@@ -176,7 +196,8 @@ bool WritePaletteKeys(const std::string& driverPath, const std::vector<PaletteKe
 }
 
 bool SavePalettes() {
-    if (!GameDriver.GameLoaded) return false;
+    // A game made in memory (as tests make them) has no file to write.
+    if (!GameDriver.GameLoaded || GameDriver.DriverPath.empty()) return false;
     const std::vector<PaletteKey> keys = PaletteKeys(GameDriver.Palettes, GameDriver.PaletteCounts);
     return WritePaletteKeys(GameDriver.DriverPath, keys);
 }
@@ -185,8 +206,24 @@ bool StorePaletteGroup(int planes, std::vector<PaletteColor> colors) {
     if (planes < 0 || planes >= kPaletteGroups) return false;
     const size_t size = size_t{1} << planes;
     colors.resize(colors.size() / size * size);
-    GameDriver.PaletteCounts[planes] = static_cast<int32_t>(colors.size() / size);
-    GameDriver.Palettes[planes] = std::move(colors);
+    {
+        // One step of the edit history: every palette that differs or is new.
+        UndoStep step;
+        const auto& old = GameDriver.Palettes[planes];
+        const int oldCount = GameDriver.PaletteCounts[planes];
+        for (size_t k = 0; k * size < colors.size(); ++k) {
+            const bool same = static_cast<int>(k) < oldCount && (k + 1) * size <= old.size() &&
+                              std::equal(colors.begin() + static_cast<long>(k * size),
+                                         colors.begin() + static_cast<long>((k + 1) * size),
+                                         old.begin() + static_cast<long>(k * size),
+                                         [](const PaletteColor& a, const PaletteColor& b) {
+                                             return a.r == b.r && a.g == b.g && a.b == b.b;
+                                         });
+            if (!same) step.Palette(planes, static_cast<int>(k));
+        }
+        GameDriver.PaletteCounts[planes] = static_cast<int32_t>(colors.size() / size);
+        GameDriver.Palettes[planes] = std::move(colors);
+    }
     if (!SavePalettes()) return false;
     if (!PaletteFitsDriverFile(planes)) {
         ShowError("Palettes of %d colours can't be saved", static_cast<int>(size));

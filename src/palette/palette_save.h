@@ -34,11 +34,14 @@ std::vector<PaletteKey> PaletteKeys(const std::array<std::vector<PaletteColor>, 
 // it was.
 bool WritePaletteKeys(const std::string& driverPath, const std::vector<PaletteKey>& keys);
 
-// Every stored palette of the current game into its driver file.
+// Every stored palette of the current game into its driver file; keys that
+// follow the last one without a gap (left by an undone Add Palette) go.
+// False without a game or a driver path.
 bool SavePalettes();
 
 // The one way a palette change reaches the model: group `planes` becomes
-// `colors` (whole palettes of 2^planes colours), and all palettes are saved.
+// `colors` (whole palettes of 2^planes colours), recorded as one step of the
+// edit history, and all palettes are saved.
 // The palettes stay in memory even when saving fails. False when they were
 // not all saved.
 bool StorePaletteGroup(int planes, std::vector<PaletteColor> colors);

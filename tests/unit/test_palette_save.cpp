@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "editor/undo_commands.h"
 #include "main_screen_fixture.h"
 #include "model/editor_state.h"
 #include "palette/palette_save.h"
 #include "palette/palette_view.h"
 #include "test_support.h"
+#include "undo/history.h"
 
 namespace {
 
@@ -202,6 +204,49 @@ TEST_F(PaletteSaveTest, PalettesTheReaderCannotTakeBackAreNotWritten) {
     EXPECT_EQ(std::string(get_config_string("Palette", "Palette2", "")).substr(0, 3), "64 ");
     EXPECT_EQ(get_config_string("Palette", "Palette3", nullptr), nullptr);
     pop_config_state();
+}
+
+
+TEST_F(PaletteSaveTest, UndoAndRedoOfPaletteChangesRewriteTheDriverFile) {
+    InstallUndoHooks();
+    MakeGame(Colors({1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4}), {});
+    ClearUndoHistory();
+    test::WriteFile("drivers/test.ini", "[General]\nDescription = x\n");
+    const std::string one = "[General]\nDescription = x\n\n[Palette]\nPalette1 = 4 1 1 1  2 2 2  3 3 3  4 4 4  \n";
+    EXPECT_EQ(AddPalette(), D_REDRAW);
+    EXPECT_EQ(test::ReadFile("drivers/test.ini"),
+              one + "Palette2 = 4 1 1 1  2 2 2  3 3 3  4 4 4  \n");
+    ASSERT_TRUE(Undo());
+    EXPECT_EQ(GameDriver.PaletteCounts[2], 1);
+    EXPECT_EQ(EditorState.CurrentPalette, 0);
+    EXPECT_EQ(test::ReadFile("drivers/test.ini"), one) << "the palette undone must not load again";
+    ASSERT_TRUE(Redo());
+    EXPECT_EQ(GameDriver.PaletteCounts[2], 2);
+    EXPECT_EQ(test::ReadFile("drivers/test.ini"),
+              one + "Palette2 = 4 1 1 1  2 2 2  3 3 3  4 4 4  \n");
+
+    // A changed palette is one step, and undoing it puts the colours back.
+    std::vector<PaletteColor> changed = GameDriver.Palettes[2];
+    changed[5].g = 40;
+    EXPECT_TRUE(StorePaletteGroup(2, changed));
+    EXPECT_EQ(UndoSteps(), 2u);
+    EXPECT_EQ(test::ReadFile("drivers/test.ini"),
+              one + "Palette2 = 4 1 1 1  2 40 2  3 3 3  4 4 4  \n");
+    ASSERT_TRUE(Undo());
+    EXPECT_EQ(GameDriver.Palettes[2][5].g, 2);
+    EXPECT_EQ(test::ReadFile("drivers/test.ini"),
+              one + "Palette2 = 4 1 1 1  2 2 2  3 3 3  4 4 4  \n");
+    EXPECT_TRUE(test::Prompts().asked.empty());
+    ClearUndoHistory();
+}
+
+TEST_F(PaletteSaveTest, KeysAfterAGapAreLeftAsTheyAre) {
+    MakeGame(Colors({1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4}), {});
+    test::WriteFile("drivers/test.ini", "[Palette]\nPalette1 = 4 0 0 0  0 0 0  0 0 0  0 0 0\n"
+                                        "Palette3 = 2 9 9 9  8 8 8\n");
+    EXPECT_TRUE(SavePalettes());
+    EXPECT_EQ(test::ReadFile("drivers/test.ini"), "[Palette]\nPalette1 = 4 1 1 1  2 2 2  3 3 3  4 4 4  \n"
+                                                  "Palette3 = 2 9 9 9  8 8 8\n");
 }
 
 }  // namespace
