@@ -2,7 +2,8 @@
 # font bank's palettes without wrapping and the bank view recolours; the
 # Palette Editor's red slider changes the colour live, Escape drops it,
 # Accept writes it into the driver file, and a new run shows it again;
-# "&Add Palette" adds a copy that the driver file keeps.
+# "&Add Palette" adds a copy that the driver file keeps; "&Image Grab" takes
+# the colours of a picture.
 source "$(dirname "$0")/lib.sh"
 start_x
 demo_fixture
@@ -26,6 +27,15 @@ wait_text() {
     sleep 0.2
   done
   check text "$SHOTS/$name.png" "$x" "$y" "$text"
+}
+wait_found() {
+  local name=$1 text=$2 i
+  for i in $(seq 1 40); do
+    shot "$name" >/dev/null
+    python3 "$SOURCE_DIR/tests/e2e/find_text.py" "$SHOTS/$name.png" "$text" >/dev/null && return 0
+    sleep 0.2
+  done
+  return 1
 }
 wait_file_line() {
   local i
@@ -104,7 +114,34 @@ wait_text added 189 94 "4" || fail "Add Palette did not make four palettes"
 check text "$SHOTS/added.png" 189 74 "4" || fail "the new palette is not shown"
 wait_file_line "Palette4 = 2 53 8 16  60 58 48  " || fail "the new palette was not saved"
 grep -q "^Palette12 = 16 " drivers/demo.ini || fail "the 16-colour palettes were not moved up"
+note "Add Palette saves a copy of the palette shown"
+
+# A click on the lower half of the editor's swatches selects colour 1; a
+# grab from a PNG with two colours (made here) replaces both, Accept saves.
+mkdir -p pics
+python3 - <<'PY'
+import struct, zlib
+def chunk(t, d): return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xffffffff)
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 2, 1, 8, 3, 0, 0, 0))
+png += chunk(b"PLTE", bytes([200, 100, 40, 4, 8, 252])) + chunk(b"IDAT", zlib.compress(b"\0\0\1")) + chunk(b"IEND", b"")
+open("pics/grab.png", "wb").write(png)
+PY
+key alt+e e
+wait_text editor-third 218 10 "Palette Editor" || fail "the Palette Editor did not open a third time"
+click 175 75
+wait_text colour1 176 99 "Color 1" || fail "a click on the lower swatches did not select colour 1"
+check text "$SHOTS/colour1.png" 236 99 "60" || fail "the red slider does not show colour 1's red"
+key i
+wait_found selector "Choose an image..." || fail "Image Grab did not open the file selector"
+type_text "pics/grab.png"
+key Return
+wait_text grabbed 236 99 "1" || fail "the sliders do not show the grabbed colour 1"
+check text "$SHOTS/grabbed.png" 286 99 "63" || fail "the blue slider does not show the grabbed blue"
+check text "$SHOTS/grabbed.png" 176 99 "Color 1" || fail "the grab changed the selected colour"
+key a
+wait_file_line "Palette4 = 2 50 25 10  1 2 63  " || fail "the grabbed palette was not saved: $(grep Palette4 drivers/demo.ini)"
 key alt+f x x
 wait_exit 10
-note "Add Palette saves a copy of the palette shown"
+grep -q "^Pal_Grab_Path = .*/demo/pics$" duzuva.ini || fail "the picture's directory was not remembered: $(grep Pal_Grab duzuva.ini)"
+note "a swatch click selects, Image Grab takes a PNG's colours, Accept saves them"
 echo PASS
