@@ -1,6 +1,7 @@
 // The keys of the main screen that no focused object and no shortcut takes,
 // and the life cycle of the edit sprite.
 #include "editor/commands.h"
+#include "editor/layout_explorer.h"
 #include "model/editor_state.h"
 #include "editor/main_screen.h"
 #include "editor/sprite_ops.h"
@@ -45,6 +46,7 @@ struct KeyAction {
 
 const KeyAction kKeys[] = {
     {KEY_F5 << 8, MapEditorNotice},  {KEY_F6 << 8, TextEditorNotice},
+    {KEY_F7 << 8, LayoutExplorerCommand},
     {KEY_F9 << 8, SaveBankPcxCommand}, {KEY_F10 << 8, LoadFromPcxCommand},
     {KEY_PGUP << 8, RowForward},     {KEY_PGDN << 8, RowBack},
     {KEY_HOME << 8, FirstRow},

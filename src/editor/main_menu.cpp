@@ -1,5 +1,6 @@
 // The menu bar of the main screen.
 #include "editor/commands.h"
+#include "editor/layout_explorer.h"
 #include "editor/edit_grid.h"
 #include "editor/main_screen.h"
 #include "editor/sprite_ops.h"
@@ -43,6 +44,8 @@ MENU g_editMenu[] = {
     Separator(),
     Item("&Undo", UndoCommand),
     Item("&Redo", RedoCommand),
+    Separator(),
+    Item("&Layout Explorer...", LayoutExplorerCommand),
     End(),
 };
 

@@ -1,0 +1,537 @@
+#include "editor/layout_explorer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "drivers/driver_layout_append.h"
+#include "editor/main_screen.h"
+#include "model/editor_state.h"
+#include "model/game_model.h"
+#include "model/prompts.h"
+#include "palette/palette_view.h"
+#include "rom/decode.h"
+#include "rom/layout_notation.h"
+#include "widgets/callback_button.h"
+#include "widgets/drawing.h"
+#include "widgets/pointers.h"
+#include "widgets/widgets.h"
+
+namespace {
+
+// ---------------------------------------------------------------- fields
+
+bool ReadInt(const std::string& text, int64_t low, int64_t high, int32_t& out) {
+    const char* s = text.c_str();
+    while (*s == ' ') ++s;
+    if (!*s) return false;
+    char* end = nullptr;
+    long long v = strtoll(s, &end, 0);
+    while (*end == ' ') ++end;
+    if (*end || v < low || v > high) return false;
+    out = static_cast<int32_t>(v);
+    return true;
+}
+
+bool ReadList(const std::string& text, size_t count, std::vector<int32_t>& out) {
+    out.clear();
+    std::string token;
+    auto flush = [&]() {
+        if (token.empty()) return true;
+        int32_t v = 0;
+        if (!ReadInt(token, 0, 0x7fffffff, v)) return false;
+        out.push_back(v);
+        token.clear();
+        return out.size() <= count;
+    };
+    for (char c : text) {
+        if (c == ' ' || c == ',' || c == '\t') {
+            if (!flush()) return false;
+        } else {
+            token += c;
+        }
+    }
+    return flush() && out.size() == count;
+}
+
+std::string ListText(const std::vector<int32_t>& values) {
+    std::string out;
+    for (size_t i = 0; i < values.size(); ++i) out += (i ? " " : "") + std::to_string(values[i]);
+    return out;
+}
+
+}  // namespace
+
+bool ReadExplorerFields(const ExplorerFields& f, int64_t imageBytes, ExplorerLayout& out,
+                        std::string& message) {
+    ExplorerLayout r;
+    DriverLayout& l = r.layout;
+    const int64_t lastByte = std::max<int64_t>(imageBytes - 1, 0);
+    if (!ReadInt(f.width, 1, kMaxSpriteSide, l.width)) return message = "Width must be 1 to 64", false;
+    if (!ReadInt(f.height, 1, kMaxSpriteSide, l.height)) return message = "Height must be 1 to 64", false;
+    if (!ReadInt(f.total, 1, 0x7fffffff, l.total)) return message = "Total must be 1 or more", false;
+    if (!ReadInt(f.planes, 1, kMaxPlanes, l.planes)) return message = "Planes must be 1 to 7", false;
+    if (!ReadInt(f.start, 0, lastByte, l.start)) return message = "Start must lie in the image", false;
+    if (!ReadInt(f.increment, 1, 0x7fffffff, l.charincrement))
+        return message = "Increment must be 1 bit or more", false;
+    if (!ReadInt(f.orientation, 0, 6, r.orientation)) return message = "Orientation must be 0 to 6", false;
+    if (!ReadList(f.planeoffsets, static_cast<size_t>(l.planes), l.planeoffsets))
+        return message = "Plane offsets: one number per plane", false;
+    if (!ReadList(f.xoffsets, static_cast<size_t>(l.width), l.xoffsets))
+        return message = "X offsets: one number per column", false;
+    if (!ReadList(f.yoffsets, static_cast<size_t>(l.height), l.yoffsets))
+        return message = "Y offsets: one number per row", false;
+    out = r;
+    message.clear();
+    return true;
+}
+
+ExplorerFields ExplorerFieldsOf(const ExplorerLayout& e) {
+    const DriverLayout& l = e.layout;
+    ExplorerFields f;
+    f.width = std::to_string(l.width);
+    f.height = std::to_string(l.height);
+    f.total = std::to_string(l.total);
+    f.planes = std::to_string(l.planes);
+    f.start = std::to_string(l.start);
+    f.increment = std::to_string(l.charincrement);
+    f.orientation = std::to_string(e.orientation);
+    f.planeoffsets = ListText(l.planeoffsets);
+    f.xoffsets = ListText(l.xoffsets);
+    f.yoffsets = ListText(l.yoffsets);
+    return f;
+}
+
+namespace {
+
+// ---------------------------------------------------------------- state
+
+constexpr size_t kNotationSize = 2048;
+constexpr size_t kNumberSize = 16;
+constexpr size_t kListSize = 600;
+
+enum Object {
+    kFrame, kTitle, kNotationLabel, kNotation,
+    kWidthLabel, kWidth, kHeightLabel, kHeight, kTotalLabel, kTotal, kPlanesLabel, kPlanes,
+    kOrientLabel, kOrient, kStartLabel, kStart, kIncLabel, kInc, kPresetsButton,
+    kPlaneOffsLabel, kPlaneOffs, kXOffsLabel, kXOffs, kYOffsLabel, kYOffs,
+    kMessage, kView, kKeys, kObjectCount
+};
+
+struct Buffers {
+    char notation[kNotationSize] = "";
+    char width[kNumberSize] = "", height[kNumberSize] = "", total[kNumberSize] = "";
+    char planes[kNumberSize] = "", orientation[kNumberSize] = "", start[kNumberSize] = "";
+    char increment[kNumberSize] = "";
+    char planeoffsets[kListSize] = "", xoffsets[kListSize] = "", yoffsets[kListSize] = "";
+    char message[64] = "";
+};
+
+struct Explorer {
+    Buffers buf;
+    ExplorerFields seen;  // the field texts the layout was last read from
+    ExplorerLayout layout;
+    bool valid = false;
+    int perRow = 1;
+};
+
+Explorer g;
+DIALOG g_dialog[kObjectCount + 1];
+
+std::span<const uint8_t> Image() { return GameDriver.GfxRomData; }
+
+void Copy(char* dest, size_t size, const std::string& text) { snprintf(dest, size, "%s", text.c_str()); }
+
+ExplorerFields FieldsNow() {
+    ExplorerFields f;
+    f.width = g.buf.width;
+    f.height = g.buf.height;
+    f.total = g.buf.total;
+    f.planes = g.buf.planes;
+    f.start = g.buf.start;
+    f.increment = g.buf.increment;
+    f.orientation = g.buf.orientation;
+    f.planeoffsets = g.buf.planeoffsets;
+    f.xoffsets = g.buf.xoffsets;
+    f.yoffsets = g.buf.yoffsets;
+    return f;
+}
+
+bool SameFields(const ExplorerFields& a, const ExplorerFields& b) {
+    return a.width == b.width && a.height == b.height && a.total == b.total && a.planes == b.planes &&
+           a.start == b.start && a.increment == b.increment && a.orientation == b.orientation &&
+           a.planeoffsets == b.planeoffsets && a.xoffsets == b.xoffsets && a.yoffsets == b.yoffsets;
+}
+
+void SetMessage(const std::string& text) { Copy(g.buf.message, sizeof g.buf.message, text); }
+
+void Describe() {
+    const DriverLayout& l = g.layout.layout;
+    char text[64];
+    snprintf(text, sizeof text, "At 0x%X: %dx%d, %d bits, %d sprites", static_cast<unsigned>(l.start),
+             l.width, l.height, l.planes, l.total);
+    SetMessage(text);
+}
+
+// Reads the fields; a valid layout becomes the explorer's.
+void ReadFields() {
+    g.seen = FieldsNow();
+    std::string message;
+    ExplorerLayout layout;
+    if (ReadExplorerFields(g.seen, static_cast<int64_t>(Image().size()), layout, message)) {
+        g.layout = layout;
+        g.valid = true;
+        Describe();
+    } else {
+        g.valid = false;
+        SetMessage(message);
+    }
+}
+
+void ShowFields(const ExplorerLayout& layout) {
+    const ExplorerFields f = ExplorerFieldsOf(layout);
+    Copy(g.buf.width, kNumberSize, f.width);
+    Copy(g.buf.height, kNumberSize, f.height);
+    Copy(g.buf.total, kNumberSize, f.total);
+    Copy(g.buf.planes, kNumberSize, f.planes);
+    Copy(g.buf.start, kNumberSize, f.start);
+    Copy(g.buf.increment, kNumberSize, f.increment);
+    Copy(g.buf.orientation, kNumberSize, f.orientation);
+    Copy(g.buf.planeoffsets, kListSize, f.planeoffsets);
+    Copy(g.buf.xoffsets, kListSize, f.xoffsets);
+    Copy(g.buf.yoffsets, kListSize, f.yoffsets);
+    for (int i : {kWidth, kHeight, kTotal, kPlanes, kStart, kInc, kOrient, kPlaneOffs, kXOffs, kYOffs}) {
+        DIALOG& d = g_dialog[i];
+        d.d2 = std::min<int>(d.d2, static_cast<int>(strlen(static_cast<char*>(d.dp))));
+    }
+    ReadFields();
+}
+
+// ---------------------------------------------------------------- view
+
+void DrawView(DIALOG* d) {
+    BITMAP* canvas = create_bitmap_ex(8, d->w, d->h);
+    if (!canvas) return;
+    clear_to_color(canvas, kKitFace);
+    if (g.valid) {
+        const DriverLayout& l = g.layout.layout;
+        const bool swap = OrientationSwapsAxes(g.layout.orientation);
+        const int sw = swap ? l.height : l.width, sh = swap ? l.width : l.height;
+        const int perRow = std::max(1, (d->w - 4) / sw), rows = std::max(1, (d->h - 4) / sh);
+        g.perRow = perRow;
+        const int count = std::min(perRow * rows, l.total);
+        GfxDecode decode;
+        decode.start = l.start;
+        decode.planes = l.planes;
+        decode.charincrement = l.charincrement;
+        std::copy(l.planeoffsets.begin(), l.planeoffsets.end(), decode.planeoffsets);
+        std::copy(l.xoffsets.begin(), l.xoffsets.end(), decode.xoffsets);
+        std::copy(l.yoffsets.begin(), l.yoffsets.end(), decode.yoffsets);
+        DecodeJob job{&decode, l.width, l.height, count, g.layout.orientation};
+        BITMAP* sprites = create_bitmap_ex(8, sw * count, sh);
+        if (sprites && DecodeBankFast(job, Image(), sprites).ok()) {
+            for (int n = 0; n < count; ++n)
+                blit(sprites, canvas, n * sw, 0, 2 + (n % perRow) * sw, 2 + (n / perRow) * sh, sw, sh);
+        }
+        if (sprites) destroy_bitmap(sprites);
+    } else {
+        textout_centre_ex(canvas, font, "No valid layout", d->w / 2, d->h / 2 - 4, kKitText, -1);
+    }
+    DrawWidgetFrame(canvas, d->w, d->h, false, false);
+    blit(canvas, gui_get_screen(), 0, 0, d->x, d->y, d->w, d->h);
+    destroy_bitmap(canvas);
+}
+
+int ViewProc(int msg, DIALOG* d, int) {
+    if (msg == MSG_DRAW) DrawView(d);
+    return D_O_K;
+}
+
+void RedrawLive() {
+    scare_mouse();
+    object_message(&g_dialog[kView], MSG_DRAW, 0);
+    object_message(&g_dialog[kMessage], MSG_DRAW, 0);
+    object_message(&g_dialog[kStart], MSG_DRAW, 0);
+    unscare_mouse();
+}
+
+// ---------------------------------------------------------------- actions
+
+void ApplyNotation() {
+    NotationLayout read;
+    std::string error;
+    if (!ReadLayoutNotation(g.buf.notation, static_cast<int64_t>(Image().size()), read, error)) {
+        SetMessage(error);
+        return;
+    }
+    ExplorerLayout layout = g.layout;
+    DriverLayout& l = layout.layout;
+    if (!g.valid) {  // the fields' own start and orientation stand when they can be read
+        int32_t v = 0;
+        l.start = ReadInt(g.buf.start, 0, 0x7fffffff, v) ? v : 0;
+        layout.orientation = ReadInt(g.buf.orientation, 0, 6, v) ? v : 0;
+    }
+    l.width = read.width;
+    l.height = read.height;
+    l.total = read.total;
+    l.planes = read.decode.planes;
+    l.charincrement = read.decode.charincrement;
+    l.planeoffsets.assign(read.decode.planeoffsets, read.decode.planeoffsets + l.planes);
+    l.xoffsets.assign(read.decode.xoffsets, read.decode.xoffsets + l.width);
+    l.yoffsets.assign(read.decode.yoffsets, read.decode.yoffsets + l.height);
+    ShowFields(layout);
+}
+
+// Moves the start by `bytes`, kept inside the image.
+void StepStart(int64_t bytes) {
+    int32_t start = 0;
+    if (!ReadInt(g.buf.start, 0, 0x7fffffff, start)) start = 0;
+    const int64_t last = std::max<int64_t>(static_cast<int64_t>(Image().size()) - 1, 0);
+    const int64_t next = std::clamp<int64_t>(start + bytes, 0, last);
+    Copy(g.buf.start, kNumberSize, std::to_string(next));
+    g_dialog[kStart].d2 = static_cast<int>(strlen(g.buf.start));
+    ReadFields();
+    RedrawLive();
+}
+
+int64_t SpriteBytes() { return std::max<int64_t>(1, g.layout.layout.charincrement / 8); }
+
+// Adds the layout to the driver file and to the game, and shows its bank.
+bool SaveLayout() {
+    if (!g.valid) {
+        ShowAlert("The layout cannot be saved:", g.buf.message, "", "&Okay", nullptr, 'o', 0);
+        return false;
+    }
+    const DriverLayout& l = g.layout.layout;
+    int number = 0;
+    std::string error;
+    if (!AppendLayoutToDriverFile(GameDriver.DriverPath, l, number, error)) {
+        ShowError("%s", error.c_str());
+        return false;
+    }
+    GfxDecode decode;
+    decode.start = l.start;
+    decode.planes = l.planes;
+    decode.charincrement = l.charincrement;
+    std::copy(l.planeoffsets.begin(), l.planeoffsets.end(), decode.planeoffsets);
+    std::copy(l.xoffsets.begin(), l.xoffsets.end(), decode.xoffsets);
+    std::copy(l.yoffsets.begin(), l.yoffsets.end(), decode.yoffsets);
+    const bool swap = OrientationSwapsAxes(GameDriver.Orientation);
+    GfxBank bank;
+    bank.width = swap ? l.height : l.width;
+    bank.height = swap ? l.width : l.height;
+    bank.total = l.total;
+    bank.hovered = l.total + 4242;
+    bank.bitmap.reset(create_bitmap_ex(8, bank.width * bank.total, bank.height));
+    if (!bank.bitmap) {
+        ShowError("CreateBitmap failed");
+        return false;
+    }
+    const int p = l.planes;
+    if (GameDriver.PaletteCounts[p] == 0) {
+        const size_t colors = size_t{1} << p;
+        GameDriver.Palettes[p].assign(colors, PaletteColor{});
+        for (size_t c = 0; c < colors; ++c) GameDriver.Palettes[p][c] = DefaultPalette[c % 16];
+        GameDriver.PaletteCounts[p] = 1;
+    }
+    const int old = EditorState.CurrentBank;
+    const int oldPlanes = LayoutRecord(old) ? LayoutRecord(old)->planes : -1;
+    GameDriver.GfxBanks.push_back(std::move(bank));
+    GameDriver.GfxBanksExtra.push_back(decode);
+    GameDriver.GfxDecodes = static_cast<int32_t>(GameDriver.GfxBanks.size());
+    EditorState.ViewBank = BankRecord(old);  // the banks may have moved
+    const int added = GameDriver.GfxDecodes - 1;
+    ShowBusyPointer();
+    if (SwitchBank(old, added)) {
+        SelectBank(added);
+        if (oldPlanes != p) PaletteForBank();
+    }
+    ShowModePointer();
+    return true;
+}
+
+// ---------------------------------------------------------------- presets
+
+struct Preset {
+    const char* name;
+    const char* notation;
+};
+
+const Preset kPresets[] = {
+    {"1 bit, 8x8", "{ 8,8, RGN_FRAC(1,1), 1, { 0 }, { STEP8(0,1) }, { STEP8(0,8) }, 8*8 }"},
+    {"2 bits, planar halves", "{ 8,8, RGN_FRAC(1,2), 2, { RGN_FRAC(0,2), RGN_FRAC(1,2) }, { STEP8(0,1) }, { STEP8(0,8) }, 8*8 }"},
+    {"3 bits, planar thirds", "{ 8,8, RGN_FRAC(1,3), 3, { RGN_FRAC(0,3), RGN_FRAC(1,3), RGN_FRAC(2,3) }, { STEP8(0,1) }, { STEP8(0,8) }, 8*8 }"},
+    {"4 bits, planar quarters", "{ 8,8, RGN_FRAC(1,4), 4, { RGN_FRAC(0,4), RGN_FRAC(1,4), RGN_FRAC(2,4), RGN_FRAC(3,4) }, { STEP8(0,1) }, { STEP8(0,8) }, 8*8 }"},
+    {"2 bits, neighbouring bits", "{ 8,8, RGN_FRAC(1,1), 2, { 0, 1 }, { STEP8(0,2) }, { STEP8(0,16) }, 16*8 }"},
+    {"2 bits, neighbouring bytes", "{ 8,8, RGN_FRAC(1,1), 2, { 0, 8 }, { STEP8(0,1) }, { STEP8(0,16) }, 16*8 }"},
+    {"4 bits, neighbouring bytes", "{ 8,8, RGN_FRAC(1,1), 4, { 0, 8, 16, 24 }, { STEP8(0,1) }, { STEP8(0,32) }, 32*8 }"},
+    {"4 bits, packed nibbles", "{ 8,8, RGN_FRAC(1,1), 4, { 0, 1, 2, 3 }, { STEP8(0,4) }, { STEP8(0,32) }, 32*8 }"},
+    {"16x16 from 8x8, nibbles", "{ 16,16, RGN_FRAC(1,1), 4, { 0, 1, 2, 3 }, { STEP8(0,4), STEP8(256,4) }, { STEP8(0,32), STEP8(512,32) }, 128*8 }"},
+    {"16x16 from 8x8, quarters", "{ 16,16, RGN_FRAC(1,4), 4, { RGN_FRAC(0,4), RGN_FRAC(1,4), RGN_FRAC(2,4), RGN_FRAC(3,4) }, { STEP8(0,1), STEP8(64,1) }, { STEP8(0,8), STEP8(128,8) }, 32*8 }"},
+    {"32x32 from 8x8, nibbles", "{ 32,32, RGN_FRAC(1,1), 4, { 0, 1, 2, 3 }, { STEP8(0,4), STEP8(256,4), STEP8(512,4), STEP8(768,4) }, { STEP8(0,32), STEP8(1024,32), STEP8(2048,32), STEP8(3072,32) }, 512*8 }"},
+};
+constexpr size_t kPresetCount = sizeof kPresets / sizeof kPresets[0];
+
+int g_presetChosen = -1;
+
+template <size_t I>
+int ChoosePreset() {
+    g_presetChosen = static_cast<int>(I);
+    return D_O_K;
+}
+
+template <size_t... I>
+std::array<MENU, kPresetCount + 1> PresetMenu(std::index_sequence<I...>) {
+    return {{{const_cast<char*>(kPresets[I].name), ChoosePreset<I>, nullptr, 0, nullptr}...,
+             {nullptr, nullptr, nullptr, 0, nullptr}}};
+}
+
+int PresetsButton(DIALOG* d) {
+    static auto menu = PresetMenu(std::make_index_sequence<kPresetCount>());
+    g_presetChosen = -1;
+    do_menu(menu.data(), d->x, d->y + d->h);
+    if (g_presetChosen >= 0) {
+        Copy(g.buf.notation, kNotationSize, kPresets[g_presetChosen].notation);
+        g_dialog[kNotation].d2 = static_cast<int>(strlen(g.buf.notation));
+        ApplyNotation();
+    }
+    return D_REDRAW;
+}
+
+// ---------------------------------------------------------------- objects
+
+// The notation field: Enter reads the text.
+int NotationProc(int msg, DIALOG* d, int c) {
+    if (msg == MSG_CHAR && ((c >> 8) == KEY_ENTER || (c >> 8) == KEY_ENTER_PAD)) {
+        ApplyNotation();
+        return D_USED_CHAR | D_REDRAW;
+    }
+    return EditProc(msg, d, c);
+}
+
+// The message line under the fields.
+int MessageProc(int msg, DIALOG* d, int) {
+    if (msg != MSG_DRAW) return D_O_K;
+    rectfill(gui_get_screen(), d->x, d->y, d->x + d->w - 1, d->y + d->h - 1, kKitFace);
+    textout_ex(gui_get_screen(), font, g.buf.message, d->x, d->y + 1, kKitText, kKitFace);
+    return D_O_K;
+}
+
+// Keys the fields leave alone, and the live redraw when a field changed.
+int KeysProc(int msg, DIALOG*, int c) {
+    switch (msg) {
+        case MSG_IDLE:
+            if (!SameFields(FieldsNow(), g.seen)) {
+                ReadFields();
+                RedrawLive();
+            }
+            return D_O_K;
+        case MSG_XCHAR: {
+            const int scan = c >> 8;
+            const bool shift = key_shifts & KB_SHIFT_FLAG;
+            if (scan == KEY_S && (c & 0xff) == 0) return SaveLayout() ? D_CLOSE : D_REDRAW;
+            if (scan == KEY_UP) StepStart(-1);
+            else if (scan == KEY_DOWN) StepStart(+1);
+            else if (scan == KEY_PGUP) StepStart(-SpriteBytes() * (shift ? g.perRow : 1));
+            else if (scan == KEY_PGDN) StepStart(+SpriteBytes() * (shift ? g.perRow : 1));
+            else return D_O_K;
+            return D_USED_CHAR;
+        }
+        default:
+            return D_O_K;
+    }
+}
+
+char* Text(const char* s) { return const_cast<char*>(s); }
+
+DIALOG Label(int x, int y, const char* text) {
+    return DIALOG{TextProc, x, y, 1, 1, 1, 3, 0, 0, 0, 0, Text(text), nullptr, nullptr};
+}
+
+DIALOG Field(int x, int y, int w, char* buffer, size_t size) {
+    return DIALOG{EditProc, x, y, w, 12, 1, 3, 0, 0, static_cast<int>(size) - 1, 0, buffer, nullptr, nullptr};
+}
+
+void Build() {
+    Buffers& b = g.buf;
+    DIALOG* d = g_dialog;
+    d[kFrame] = DIALOG{ShadowBoxProc, 0, 0, 320, 240, 1, 3, 0, 0, 0, 0, nullptr, nullptr, nullptr};
+    d[kTitle] = DIALOG{CenteredTextProc, 0, 4, 320, 1, 1, 3, 0, 0, 0, 0, Text("Layout Explorer"), nullptr, nullptr};
+    d[kNotationLabel] = Label(4, 18, "Layout");
+    d[kNotation] = DIALOG{NotationProc, 56, 16, 260, 12, 1, 3, 0, 0, static_cast<int>(kNotationSize) - 1, 0,
+                          b.notation, nullptr, nullptr};
+    d[kWidthLabel] = Label(4, 34, "W");
+    d[kWidth] = Field(14, 32, 32, b.width, kNumberSize);
+    d[kHeightLabel] = Label(50, 34, "H");
+    d[kHeight] = Field(60, 32, 32, b.height, kNumberSize);
+    d[kTotalLabel] = Label(98, 34, "Total");
+    d[kTotal] = Field(140, 32, 56, b.total, kNumberSize);
+    d[kPlanesLabel] = Label(202, 34, "Bits");
+    d[kPlanes] = Field(236, 32, 28, b.planes, kNumberSize);
+    d[kOrientLabel] = Label(270, 34, "Or");
+    d[kOrient] = Field(288, 32, 28, b.orientation, kNumberSize);
+    d[kStartLabel] = Label(4, 50, "Start");
+    d[kStart] = Field(46, 48, 84, b.start, kNumberSize);
+    d[kIncLabel] = Label(136, 50, "Inc");
+    d[kInc] = Field(164, 48, 60, b.increment, kNumberSize);
+    d[kPresetsButton] = DIALOG{CallbackButton, 230, 47, 86, 14, 1, 3, 'p', D_EXIT, 0, 0, Text("&Presets"),
+                         ButtonCallbackData(PresetsButton), nullptr};
+    d[kPlaneOffsLabel] = Label(4, 66, "Planes");
+    d[kPlaneOffs] = Field(56, 64, 260, b.planeoffsets, kListSize);
+    d[kXOffsLabel] = Label(4, 82, "X offs");
+    d[kXOffs] = Field(56, 80, 260, b.xoffsets, kListSize);
+    d[kYOffsLabel] = Label(4, 98, "Y offs");
+    d[kYOffs] = Field(56, 96, 260, b.yoffsets, kListSize);
+    d[kMessage] = DIALOG{MessageProc, 4, 112, 312, 10, 1, 3, 0, 0, 0, 0, nullptr, nullptr, nullptr};
+    d[kView] = DIALOG{ViewProc, 2, 124, 316, 114, 1, 3, 0, 0, 0, 0, nullptr, nullptr, nullptr};
+    d[kKeys] = DIALOG{KeysProc, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr};
+    d[kObjectCount] = DIALOG{nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr};
+}
+
+// The explorer starts from the current bank's layout.
+void StartFromCurrentBank() {
+    ExplorerLayout e;
+    e.orientation = GameDriver.Orientation >= 0 && GameDriver.Orientation <= 6 ? GameDriver.Orientation : 0;
+    const GfxDecode* decode = LayoutRecord(EditorState.CurrentBank);
+    const GfxBank* bank = BankRecord(EditorState.CurrentBank);
+    DriverLayout& l = e.layout;
+    if (decode && bank) {
+        l.width = LayoutWidth(*bank, GameDriver.Orientation);
+        l.height = LayoutHeight(*bank, GameDriver.Orientation);
+        l.total = bank->total;
+        l.planes = decode->planes;
+        l.start = decode->start;
+        l.charincrement = decode->charincrement;
+        l.planeoffsets.assign(decode->planeoffsets, decode->planeoffsets + std::clamp(l.planes, 0, kMaxPlaneOffsets));
+        l.xoffsets.assign(decode->xoffsets, decode->xoffsets + std::clamp(l.width, 0, kMaxSpriteSide));
+        l.yoffsets.assign(decode->yoffsets, decode->yoffsets + std::clamp(l.height, 0, kMaxSpriteSide));
+    }
+    g.buf.notation[0] = '\0';
+    g_dialog[kNotation].d2 = 0;
+    ShowFields(e);
+}
+
+}  // namespace
+
+DIALOG* LayoutExplorerDialog() {
+    if (!g_dialog[kFrame].proc) Build();
+    return g_dialog;
+}
+
+int LayoutExplorerCommand() {
+    if (!GameDriver.GameLoaded) {
+        ShowAlert("Cannot explore layouts!", "No romdata loaded!", "Sorry.", "&Okay", nullptr, 'o', 0);
+        return D_REDRAW;
+    }
+    DIALOG* dialog = LayoutExplorerDialog();
+    StartFromCurrentBank();
+    centre_dialog(dialog);
+    set_dialog_color(dialog, 1, 3);
+    do_dialog(dialog, kNotation);
+    return D_REDRAW;
+}

@@ -1,0 +1,133 @@
+// The layout explorer's pieces that need no screen: the driver text that
+// saving writes, and the reading of the explorer's fields.
+#include <string>
+
+#include "drivers/driver_layout_append.h"
+#include "editor/layout_explorer.h"
+#include "test_support.h"
+
+namespace {
+
+DriverLayout SpriteLayout() {
+    DriverLayout l;
+    l.width = 2;
+    l.height = 2;
+    l.total = 32;
+    l.planes = 2;
+    l.start = 768;
+    l.charincrement = 16;
+    l.planeoffsets = {0, 1};
+    l.xoffsets = {0, 2};
+    l.yoffsets = {0, 8};
+    return l;
+}
+
+TEST(DriverLayoutAppendTest, RaisesTheCountAndAddsTheSectionKeepingEverythingElse) {
+    const std::string text =
+        "# my game\n[General]\nDescription = Mine\n\n[layout]\n# two banks\ngfxdecodes = 0x2\n"
+        "Orientation = 0\n\n[Decode1]\nwidth = 8\n\n[GraphicsRoms]\nRom1 = 0 768 a.bin";
+    std::string out;
+    int number = 0;
+    ASSERT_TRUE(AppendLayoutToDriverText(text, SpriteLayout(), out, number));
+    EXPECT_EQ(number, 3);
+    EXPECT_EQ(out,
+              "# my game\n[General]\nDescription = Mine\n\n[layout]\n# two banks\ngfxdecodes = 3\n"
+              "Orientation = 0\n\n[Decode1]\nwidth = 8\n\n[GraphicsRoms]\nRom1 = 0 768 a.bin\n"
+              "\n[Decode3]\nwidth = 2\nheight = 2\ntotal = 32\nplanes = 2\nstart = 768\n"
+              "charincrement = 16\nplaneoffsets = 0 1\nxoffsets = 0 2\nyoffsets = 0 8\n");
+}
+
+TEST(DriverLayoutAppendTest, KeepsWindowsLineEnds) {
+    const std::string text = "[Layout]\r\nGfxDecodes = 1\r\n[GraphicsRoms]\r\nRom1 = 0 16 a.bin\r\n";
+    std::string out;
+    int number = 0;
+    ASSERT_TRUE(AppendLayoutToDriverText(text, SpriteLayout(), out, number));
+    EXPECT_EQ(number, 2);
+    EXPECT_EQ(out.substr(0, 28), "[Layout]\r\nGfxDecodes = 2\r\n[G");
+    EXPECT_NE(out.find("\r\n[Decode2]\r\nwidth = 2\r\n"), std::string::npos);
+    EXPECT_EQ(out.find("\n\n"), std::string::npos);
+}
+
+TEST(DriverLayoutAppendTest, RefusesATextWithoutALayoutCount) {
+    std::string out = "unchanged";
+    int number = 0;
+    for (const char* text : {"[General]\nDescription = x\n", "[Other]\nGfxDecodes = 2\n",
+                             "[Layout]\nGfxDecodes = 0\n", "[Layout]\nGfxDecodes = lots\n",
+                             "[Layout]\n#GfxDecodes = 2\n"}) {
+        EXPECT_FALSE(AppendLayoutToDriverText(text, SpriteLayout(), out, number)) << text;
+        EXPECT_EQ(out, "unchanged") << text;
+    }
+}
+
+class DriverLayoutFileTest : public test::TempDirTest {};
+
+TEST_F(DriverLayoutFileTest, WritesTheFileOrLeavesItAsItWas) {
+    test::WriteFile("g.ini", "[Layout]\nGfxDecodes = 1\n");
+    int number = 0;
+    std::string error;
+    ASSERT_TRUE(AppendLayoutToDriverFile("g.ini", SpriteLayout(), number, error)) << error;
+    EXPECT_NE(test::ReadFile("g.ini").find("GfxDecodes = 2\n"), std::string::npos);
+    EXPECT_FALSE(AppendLayoutToDriverFile("missing.ini", SpriteLayout(), number, error));
+    EXPECT_EQ(error, "Cannot read missing.ini");
+    test::WriteFile("bad.ini", "[Layout]\n");
+    EXPECT_FALSE(AppendLayoutToDriverFile("bad.ini", SpriteLayout(), number, error));
+    EXPECT_EQ(test::ReadFile("bad.ini"), "[Layout]\n");
+}
+
+ExplorerFields Fields() {
+    ExplorerFields f;
+    f.width = "2";
+    f.height = "0x2";
+    f.total = "32";
+    f.planes = "2";
+    f.start = "768";
+    f.increment = "16";
+    f.orientation = "0";
+    f.planeoffsets = "0 1";
+    f.xoffsets = "0, 2";
+    f.yoffsets = " 0  8 ";
+    return f;
+}
+
+TEST(ExplorerFieldsTest, ReadsNumbersAndListsAndNamesTheFirstWrongField) {
+    ExplorerLayout e;
+    std::string message;
+    ASSERT_TRUE(ReadExplorerFields(Fields(), 1024, e, message)) << message;
+    EXPECT_EQ(e.layout.height, 2);
+    EXPECT_EQ(e.layout.xoffsets, (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(e.layout.yoffsets, (std::vector<int32_t>{0, 8}));
+    // The fields shown for a layout read back as the same layout.
+    ExplorerLayout again;
+    ASSERT_TRUE(ReadExplorerFields(ExplorerFieldsOf(e), 1024, again, message));
+    EXPECT_EQ(again.layout.yoffsets, e.layout.yoffsets);
+
+    const struct {
+        std::string ExplorerFields::*field;
+        const char* value;
+        const char* message;
+    } cases[] = {
+        {&ExplorerFields::width, "65", "Width must be 1 to 64"},
+        {&ExplorerFields::width, "", "Width must be 1 to 64"},
+        {&ExplorerFields::height, "2x", "Height must be 1 to 64"},
+        {&ExplorerFields::total, "0", "Total must be 1 or more"},
+        {&ExplorerFields::planes, "8", "Planes must be 1 to 7"},
+        {&ExplorerFields::start, "1024", "Start must lie in the image"},
+        {&ExplorerFields::start, "-1", "Start must lie in the image"},
+        {&ExplorerFields::increment, "0", "Increment must be 1 bit or more"},
+        {&ExplorerFields::orientation, "7", "Orientation must be 0 to 6"},
+        {&ExplorerFields::planeoffsets, "0", "Plane offsets: one number per plane"},
+        {&ExplorerFields::xoffsets, "0 2 4", "X offsets: one number per column"},
+        {&ExplorerFields::yoffsets, "0 -8", "Y offsets: one number per row"},
+    };
+    for (const auto& c : cases) {
+        ExplorerFields f = Fields();
+        f.*(c.field) = c.value;
+        ExplorerLayout out;
+        out.layout.width = 99;
+        EXPECT_FALSE(ReadExplorerFields(f, 1024, out, message)) << c.value;
+        EXPECT_EQ(message, c.message) << c.value;
+        EXPECT_EQ(out.layout.width, 99);
+    }
+}
+
+}  // namespace
