@@ -168,7 +168,8 @@ TEST_F(MainScreenTest, MenuBarHoldsEveryMenuAndItem) {
                  "&Apply Patch", "", "Sav&e C Source", "", "E&xit"}));
     EXPECT_EQ(Texts(bar[1].child),
               (V{"&Copy sprite", "&Paste sprite", "", "&Save Bank PCX", "&Load From PCX", "",
-                 "&Add Palette", "&Edit Palette", "", "Pre&ferences", "", "&Undo", "&Redo"}));
+                 "&Add Palette", "&Edit Palette", "", "Pre&ferences", "", "&Undo", "&Redo", "",
+                 "&Layout Explorer..."}));
     EXPECT_EQ(Texts(bar[2].child), (V{"&p Paint", "&f Flood Fill", "&e Eyedrop"}));
     EXPECT_EQ(Texts(bar[3].child),
               (V{"&k Clear", "", "&x Flip Horiz", "&y Flip Vert", "&z Rotate 90", "&w Rotate 45",
