@@ -96,21 +96,26 @@ int AcceptPressed(DIALOG*) {
 int CancelPressed(DIALOG*) { return D_CLOSE; }
 
 // Draws only: the selected entry's number and the three slider values, each
-// text padded with blanks that wipe a longer one, in sunken boxes. Its entry
-// stands at the dialog's corner with no size, so it moves with the dialog
-// and never takes the mouse.
+// text padded with blanks that wipe a longer one, in sunken boxes. The texts
+// reach past their boxes, so the band drawn spans the dialog's inside from
+// x 10 to 189, on the dialog's face colour. Its entry stands at the dialog's
+// corner with no size, so it moves with the dialog and never takes the mouse.
 int ValueDisplay(int msg, DIALOG* d, int) {
     if (msg != MSG_DRAW) return D_O_K;
-    BITMAP* s = gui_get_screen();
+    constexpr int left = 10, top = 94, w = 180, h = 14;
+    BITMAP* b = create_bitmap_ex(8, w, h);
+    if (!b) return D_O_K;
+    clear_to_color(b, kKitFace);
     const DIALOG* dialog = Dialog();
-    const int x = d->x, y = d->y;
-    textout_centre_ex(s, font, SelectedColorText().c_str(), x + 58, y + 97, kKitText, kKitFace);
+    textout_centre_ex(b, font, SelectedColorText().c_str(), 58 - left, 97 - top, kKitText, kKitFace);
     const int sliders[3] = {kEditorRed, kEditorGreen, kEditorBlue};
     for (int i = 0; i < 3; ++i)
-        textout_centre_ex(s, font, SliderValueText(dialog[sliders[i]].d2).c_str(), x + 118 + 25 * i,
-                          y + 97, kKitText, kKitFace);
-    DrawBevelBox(s, x + 23, y + 94, 68, 14, false);
-    for (int i = 0; i < 3; ++i) DrawBevelBox(s, x + 106 + 25 * i, y + 94, 22, 14, false);
+        textout_centre_ex(b, font, SliderValueText(dialog[sliders[i]].d2).c_str(), 118 + 25 * i - left,
+                          97 - top, kKitText, kKitFace);
+    DrawBevelBox(b, 23 - left, 0, 68, h, false);
+    for (int i = 0; i < 3; ++i) DrawBevelBox(b, 106 + 25 * i - left, 0, 22, h, false);
+    blit(b, gui_get_screen(), 0, 0, d->x + left, d->y + top, w, h);
+    destroy_bitmap(b);
     return D_O_K;
 }
 

@@ -307,6 +307,7 @@ TEST_F(PaletteEditorTest, TheValueDisplayShowsTheEntryAndTheSliderValues) {
     const int x = d[kEditorFrame].x, y = d[kEditorFrame].y;
     BITMAP* expected = create_bitmap_ex(8, 320, 240);
     clear_to_color(expected, 0);
+    rectfill(expected, x + 10, y + 94, x + 189, y + 107, 3);
     textout_centre_ex(expected, font, " Color 12 ", x + 58, y + 97, 1, 3);
     textout_centre_ex(expected, font, " 5 ", x + 118, y + 97, 1, 3);
     textout_centre_ex(expected, font, " 63 ", x + 143, y + 97, 1, 3);
