@@ -17,6 +17,7 @@
 #include "main_screen_fixture.h"
 #include "model/editor_state.h"
 #include "mouse_path.h"
+#include "palette/palette_save.h"
 #include "palette/palette_view.h"
 #include "rom/decode.h"
 #include "undo/history.h"
@@ -106,19 +107,16 @@ struct Op {
 };
 
 TEST_F(UndoTest, MixedSequencesUndoToTheStartAndRedoToTheEnd) {
+    // The palette commands' one way into the model (Accept, Add Palette).
     auto acceptPalette = [](int group, int k) {
-        UndoStep step;
-        step.Palette(group, k);
-        auto& colors = GameDriver.Palettes[group];
+        std::vector<PaletteColor> colors = GameDriver.Palettes[group];
         for (int c = 0; c < (1 << group); ++c) colors[k * (1 << group) + c].g ^= 21;
+        StorePaletteGroup(group, colors);
     };
     auto addPalette = [](int group) {
-        UndoStep step;
-        step.Palette(group, GameDriver.PaletteCounts[group]);
-        auto& colors = GameDriver.Palettes[group];
-        std::vector<PaletteColor> copy(colors.begin(), colors.begin() + (1 << group));
-        colors.insert(colors.end(), copy.begin(), copy.end());
-        ++GameDriver.PaletteCounts[group];
+        std::vector<PaletteColor> colors = GameDriver.Palettes[group];
+        colors.insert(colors.end(), colors.begin(), colors.begin() + (1 << group));
+        StorePaletteGroup(group, colors);
     };
     const std::vector<Op> ops = {
         {"paint drag", true, [](UndoTest& t) { EditorState.LeftColor = 20; t.Drag({{1, 1}, {2, 1}, {3, 2}, {4, 2}}); }},
@@ -271,12 +269,10 @@ TEST_F(UndoTest, UndoInAnotherBankGoesToThatBankFirst) {
 
 TEST_F(UndoTest, AddedPaletteGoesAndComesBack) {
     const int before = GameDriver.PaletteCounts[4];
-    {
-        UndoStep step;
-        step.Palette(4, before);
-        for (int c = 0; c < 16; ++c) GameDriver.Palettes[4].push_back(PaletteColor{1, 2, 3, 0});
-        ++GameDriver.PaletteCounts[4];
-    }
+    std::vector<PaletteColor> colors = GameDriver.Palettes[4];
+    colors.insert(colors.end(), 16, PaletteColor{1, 2, 3, 0});
+    StorePaletteGroup(4, colors);
+    ASSERT_EQ(UndoSteps(), 1u);
     EditorState.CurrentPalette = before;
     ASSERT_TRUE(Undo());
     EXPECT_EQ(GameDriver.PaletteCounts[4], before);
