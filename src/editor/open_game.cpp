@@ -5,13 +5,11 @@
 #include <vector>
 
 #include "drivers/driver_file.h"
-#include "drivers/driver_scan.h"
+#include "drivers/game_lookup.h"
 #include "drivers/rom_crc_list.h"
-#include "drivers/subdirs.h"
 #include "model/editor_state.h"
 #include "editor/main_screen.h"
 #include "palette/palette_view.h"
-#include "model/preferences.h"
 #include "undo/history.h"
 
 namespace {
@@ -54,30 +52,6 @@ bool OpenGame(const std::string& path) {
 }
 
 void LoadGameByName(const std::string& name) {
-    if (name.empty()) return;
-    std::string game = FileNamePart(name);
-    game = game.substr(0, game.find('.'));
-    if (game.empty()) return;
-
-    for (const char* dir : {kExpDrivDir, kDriversDir}) {
-        std::string path = FindDriverFile(dir, game);
-        if (!path.empty()) {
-            OpenGame(path);
-            return;
-        }
-    }
-
-    // The subdirectories are searched whatever the preference says.
-    bool subdirs = Preferences.Driver_Subdirs;
-    Preferences.Driver_Subdirs = true;
-    BuildSubdirList();
-    for (const std::string& sub : SubdirNames) {
-        std::string path = FindDriverFile(std::string(kDriversDir) + "/" + sub, game);
-        if (!path.empty()) {
-            OpenGame(path);
-            break;
-        }
-    }
-    FreeSubdirList();
-    Preferences.Driver_Subdirs = subdirs;
+    std::string path = FindGameDriver(name);
+    if (!path.empty()) OpenGame(path);
 }

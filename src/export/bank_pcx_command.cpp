@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "export/bank_files.h"
 #include "export/bank_picture.h"
 #include "export/export_paths.h"
 #include "export/picture_commands.h"
@@ -155,14 +156,9 @@ int SaveBankPcx() {
         RememberDirectory(kPictureSection, kPictureDirKey, path);
         return D_REDRAW;
     }
-    BitmapPtr picture = MakeBankPicture(bank->bitmap.get(), bank->width, bank->height, bank->total, n);
-    PictureWriteResult result = PictureWriteResult::WriteFailed;
-    if (picture) {
-        PALETTE screenPalette, picturePalette;
-        get_palette(screenPalette);
-        BankPicturePalette(screenPalette, picturePalette);
-        result = WritePicture(path, picture.get(), picturePalette);
-    }
+    PALETTE screenPalette;
+    get_palette(screenPalette);
+    const PictureWriteResult result = WriteBankPicture(*bank, n, screenPalette, path);
     ShowModePointer();
     if (result != PictureWriteResult::Ok) Alert("Sorry, file error:", path.c_str(), "Save aborted");
     RememberDirectory(kPictureSection, kPictureDirKey, path);

@@ -1,6 +1,7 @@
 #include "export/bank_picture.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "export/picture_file.h"
 
@@ -29,6 +30,23 @@ BitmapPtr MakeBankPicture(BITMAP* sprites, int w, int h, int total, int perRow) 
         }
     }
     return picture;
+}
+
+bool StoreBankPicture(BITMAP* picture, BITMAP* sprites, int w, int h, int total, int perRow) {
+    const BankPictureSize size = BankPictureSizeFor(total, w, h, perRow);
+    if (!picture || bitmap_color_depth(picture) != 8 || size.width <= 0 || picture->w != size.width ||
+        picture->h != size.height)
+        return false;
+    if (!sprites || bitmap_color_depth(sprites) != 8 || int64_t{sprites->w} < int64_t{w} * total ||
+        sprites->h < h)
+        return false;
+    for (int n = 0; n < total; ++n) {
+        const int px = (n % perRow) * w, py = (n / perRow) * h;
+        for (int y = 0; y < h; ++y)
+            memcpy(sprites->line[y] + static_cast<size_t>(n) * w, picture->line[py + y] + px,
+                   static_cast<size_t>(w));
+    }
+    return true;
 }
 
 void BankPicturePalette(const RGB* screenPalette, RGB* picturePalette) {

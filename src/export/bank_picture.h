@@ -26,6 +26,13 @@ BankPictureSize BankPictureSizeFor(int total, int w, int h, int perRow);
 // `total` sprites.
 BitmapPtr MakeBankPicture(BITMAP* sprites, int w, int h, int total, int perRow);
 
+// The other way: the cell of sprite n in a picture laid out as above goes
+// back to sprite n of `sprites`, each pixel as it stands in the picture (a
+// picture passed through WrapToBankColors holds screen colours). False,
+// with `sprites` untouched, when the picture is not exactly the size of the
+// bank's picture or the bank bitmap is too small for `total` sprites.
+bool StoreBankPicture(BITMAP* picture, BITMAP* sprites, int w, int h, int total, int perRow);
+
 // The picture's palette: entry k is entry kColorBase + k of the screen
 // palette, so pixel value k shows display colour k; the last entries, which
 // no pixel of a bank uses, are black.

@@ -1,5 +1,6 @@
 // "Sav&e C Source": the ROM bytes of the current bank, as the ROM image
 // holds them after the bank is stored, written as a C array.
+#include "export/bank_files.h"
 #include "export/c_source.h"
 #include "export/export_paths.h"
 #include "export/picture_commands.h"
@@ -24,12 +25,7 @@ int SaveCSource() {
         RememberDirectory(kSourceSection, kSourceDirKey, path);
         return D_REDRAW;
     }
-    std::span<const uint8_t> bytes;
-    const GfxBank* bank = BankRecord(current);
-    const GfxDecode* layout = LayoutRecord(current);
-    if (bank && layout)
-        bytes = BankRomBytes(GameDriver.GfxRomData, layout->start, layout->charincrement, bank->total);
-    if (WriteFileSafely(path, CSourceText(bytes)) != SafeWriteResult::Ok)
+    if (WriteBankCSource(GameDriver, current, path) != SafeWriteResult::Ok)
         ShowAlert("Sorry, file error:", path.c_str(), "Save aborted", "&Okay", nullptr, 'o', 0);
     RememberDirectory(kSourceSection, kSourceDirKey, path);
     return D_REDRAW;

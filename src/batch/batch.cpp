@@ -1,0 +1,423 @@
+#include "batch/batch.h"
+
+#include <allegro.h>
+
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <sstream>
+
+#include "drivers/driver_file.h"
+#include "drivers/game_lookup.h"
+#include "drivers/rom_crc_list.h"
+#include "export/bank_files.h"
+#include "export/bank_picture.h"
+#include "export/export_paths.h"
+#include "model/editor_state.h"
+#include "model/game_model.h"
+#include "model/preferences.h"
+#include "model/prompts.h"
+#include "palette/palette_view.h"
+#include "rom/decode.h"
+#include "rom/write_roms.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kProgram = "duzuva-batch";
+
+// Messages of the core (error boxes, alerts) become lines on standard error;
+// every question is answered with its first button, and no file is chosen.
+class BatchPrompts : public PromptResponder {
+public:
+    explicit BatchPrompts(std::ostream& err) : err_(err) {}
+    int Alert(const std::string& l1, const std::string& l2, const std::string& l3, const std::string&,
+              const std::string&) override {
+        std::string text;
+        if (l1 == "Error") {
+            text = "error: " + l2;
+        } else {
+            for (const std::string* line : {&l1, &l2, &l3}) {
+                if (line->empty()) continue;
+                if (!text.empty()) text += ' ';
+                text += *line;
+            }
+        }
+        err_ << kProgram << ": " << text << '\n';
+        return 1;
+    }
+    bool SelectFile(const std::string&, std::string&, const std::string&) override { return false; }
+
+private:
+    std::ostream& err_;
+};
+
+// Thrown for a wrong command line; RunBatch turns it into status 2.
+struct UsageError {
+    std::string message;
+};
+
+// A positive decimal number, digits only.
+std::optional<int> PositiveNumber(const std::string& text) {
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value < 1) return std::nullopt;
+    return value;
+}
+
+int NumberArgument(const std::string& what, const std::string& text) {
+    std::optional<int> n = PositiveNumber(text);
+    if (!n) throw UsageError{what + " must be a number from 1 up, not '" + text + "'"};
+    return *n;
+}
+
+struct CommandLine {
+    std::string command;
+    std::vector<std::string> operands;
+    std::map<std::string, std::string> options;  // "--per-row" -> "8"
+    std::string dir;
+    bool help = false;
+};
+
+CommandLine Parse(const std::vector<std::string>& args) {
+    CommandLine line;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            line.help = true;
+        } else if (a == "--dir" || a == "--per-row" || a == "--palette") {
+            if (i + 1 >= args.size()) throw UsageError{a + " needs a value"};
+            if (a == "--dir")
+                line.dir = args[++i];
+            else
+                line.options[a] = args[++i];
+        } else if (a.size() > 1 && a[0] == '-') {
+            throw UsageError{"unknown option '" + a + "'"};
+        } else if (line.command.empty()) {
+            line.command = a;
+        } else {
+            line.operands.push_back(a);
+        }
+    }
+    return line;
+}
+
+// What each command takes: its operands and the options it knows.
+struct CommandShape {
+    const char* name;
+    const char* operands;
+    size_t count;
+    bool perRow, palette;
+};
+const CommandShape kCommands[] = {
+    {"export", "GAME BANK FILE", 3, true, true},
+    {"import", "GAME BANK FILE", 3, true, false},
+    {"patch", "GAME", 1, false, false},
+    {"apply", "GAME", 1, false, false},
+    {"csource", "GAME BANK FILE", 3, false, false},
+    {"check", "GAME", 1, false, false},
+    {"info", "GAME", 1, false, false},
+};
+
+const CommandShape& ShapeOf(const CommandLine& line) {
+    for (const CommandShape& shape : kCommands) {
+        if (line.command != shape.name) continue;
+        if (line.operands.size() != shape.count)
+            throw UsageError{std::string("usage: ") + kProgram + " " + shape.name + " " + shape.operands};
+        if (line.options.count("--per-row") && !shape.perRow)
+            throw UsageError{std::string(shape.name) + " takes no --per-row"};
+        if (line.options.count("--palette") && !shape.palette)
+            throw UsageError{std::string(shape.name) + " takes no --palette"};
+        return shape;
+    }
+    throw UsageError{line.command.empty() ? "no command given" : "unknown command '" + line.command + "'"};
+}
+
+// The configuration the editor would have: duzuva.ini of the working
+// directory, read into memory so that nothing can write it back.
+void UsePreferencesFile() {
+    std::string text;
+    std::ifstream in(kPreferencesFile, std::ios::binary);
+    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    set_config_data(text.data(), static_cast<int>(text.size()));
+    ReadPreferences();
+}
+
+// Puts back everything a run changes, whatever way it ends.
+class RunState {
+public:
+    explicit RunState(std::ostream& err) : prompts_(err) {
+        savedPrompts_ = GetPromptResponder();
+        SetPromptResponder(&prompts_);
+        savedPreferences_ = Preferences;
+        savedBank_ = EditorState.CurrentBank;
+        savedPalette_ = EditorState.CurrentPalette;
+        std::error_code ec;
+        savedDir_ = fs::current_path(ec);
+        push_config_state();
+    }
+    ~RunState() {
+        ResetGame();
+        pop_config_state();
+        std::error_code ec;
+        if (!savedDir_.empty()) fs::current_path(savedDir_, ec);
+        EditorState.CurrentBank = savedBank_;
+        EditorState.CurrentPalette = savedPalette_;
+        Preferences = savedPreferences_;
+        SetPromptResponder(savedPrompts_);
+    }
+    RunState(const RunState&) = delete;
+    RunState& operator=(const RunState&) = delete;
+
+private:
+    BatchPrompts prompts_;
+    PromptResponder* savedPrompts_;
+    PreferencesRecord savedPreferences_;
+    int savedBank_, savedPalette_;
+    fs::path savedDir_;
+};
+
+class Batch {
+public:
+    Batch(const CommandLine& line, std::ostream& out, std::ostream& err) : line_(line), out_(out), err_(err) {}
+
+    int Run() {
+        const std::string& c = line_.command;
+        if (c == "info") return Info();
+        if (c == "check") return Check();
+        if (c == "export") return Export();
+        if (c == "import") return Import();
+        if (c == "csource") return CSource();
+        return Message("'" + c + "' is not available in this build");
+    }
+
+private:
+    int Message(const std::string& text, int status = kBatchFailed) {
+        err_ << kProgram << ": " << text << '\n';
+        return status;
+    }
+
+    const std::string& Game() const { return line_.operands[0]; }
+
+    // Loads the game; false after the message.
+    bool Load() {
+        const std::string path = FindGameDriver(Game());
+        if (path.empty()) {
+            Message("no driver file for the game '" + Game() + "' in expdriv/ or drivers/");
+            return false;
+        }
+        if (!LoadGame(path)) {
+            Message("the game '" + Game() + "' could not be loaded from " + path);
+            return false;
+        }
+        return true;
+    }
+
+    // The bank operand, counted from 1, as an index into the game's banks.
+    int BankIndex() {
+        const int n = NumberArgument("BANK", line_.operands[1]);
+        if (n > GameDriver.GfxDecodes)
+            throw UsageError{Game() + " has banks 1 to " + std::to_string(GameDriver.GfxDecodes) + ", not " +
+                             line_.operands[1]};
+        return n - 1;
+    }
+
+    // Makes bank b current and decoded; false after the message.
+    bool ShowBank(int b) {
+        if (!SwitchBank(-1, b) || !BankRecord(b) || !BankRecord(b)->bitmap) {
+            Message("bank " + std::to_string(b + 1) + " of " + Game() + " could not be decoded");
+            return false;
+        }
+        EditorState.CurrentBank = b;
+        return true;
+    }
+
+    // --per-row, or the editor's remembered "NumPerRow", or 32.
+    int PerRow() {
+        auto given = line_.options.find("--per-row");
+        if (given != line_.options.end()) return NumberArgument("--per-row", given->second);
+        if (std::optional<int> n = PositiveNumber(RememberedText(kPictureSection, kPerRowKey, kDefaultPerRow)))
+            return *n;
+        return *PositiveNumber(kDefaultPerRow);
+    }
+
+    std::string PictureSizeText(int total, int w, int h, int perRow) const {
+        const BankPictureSize size = BankPictureSizeFor(total, w, h, perRow);
+        return std::to_string(size.width) + " x " + std::to_string(size.height);
+    }
+
+    int Info() {
+        if (!Load()) return kBatchFailed;
+        const GameDriverRecord& game = GameDriver;
+        out_ << game.GameName << ": " << game.Description << " (" << game.DriverPath << ")\n";
+        for (int b = 0; b < game.GfxDecodes; ++b) {
+            const GfxBank& bank = game.GfxBanks[static_cast<size_t>(b)];
+            const int planes = game.GfxBanksExtra[static_cast<size_t>(b)].planes;
+            out_ << "bank " << b + 1 << ": " << bank.width << "x" << bank.height << ", " << planes
+                 << (planes == 1 ? " plane, " : " planes, ") << bank.total << " sprites\n";
+        }
+        for (int p = 0; p < kPaletteGroups; ++p)
+            for (int k = 0; k < game.PaletteCounts[p]; ++k)
+                out_ << "palette " << k + 1 << " of " << p << (p == 1 ? " plane: " : " planes: ") << (1 << p)
+                     << " colours\n";
+        return kBatchOk;
+    }
+
+    int Check() {
+        if (!Load()) return kBatchFailed;
+        if (ReadRomCrcs(GameDriver.DriverPath, GameDriver.GfxRoms).empty()) {
+            out_ << Game() << ": the driver gives no CRC32s to check\n";
+            return kBatchOk;
+        }
+        const std::vector<std::string> differ = RomSetDifferences();
+        if (differ.empty()) {
+            out_ << Game() << ": every ROM file has the CRC32 of the driver\n";
+            return kBatchOk;
+        }
+        for (const std::string& name : differ) out_ << name << '\n';
+        return Message(std::to_string(differ.size()) + (differ.size() == 1 ? " ROM file of " : " ROM files of ") +
+                       Game() + " fail the CRC check");
+    }
+
+    int Export() {
+        if (!Load()) return kBatchFailed;
+        const int b = BankIndex();
+        const int perRow = PerRow();
+        const std::string& path = line_.operands[2];
+        const int planes = GameDriver.GfxBanksExtra[static_cast<size_t>(b)].planes;
+        int palette = 1;
+        if (auto given = line_.options.find("--palette"); given != line_.options.end()) {
+            palette = NumberArgument("--palette", given->second);
+            if (palette > GameDriver.PaletteCounts[planes])
+                throw UsageError{Game() + " has palettes 1 to " + std::to_string(GameDriver.PaletteCounts[planes]) +
+                                 " for " + std::to_string(planes) + " planes, not " + given->second};
+        }
+        if (!ShowBank(b)) return kBatchFailed;
+        const GfxBank& bank = GameDriver.GfxBanks[static_cast<size_t>(b)];
+        const BankPictureSize size = BankPictureSizeFor(bank.total, bank.width, bank.height, perRow);
+        if (size.width > kMaxPictureWidth || size.height > kMaxPictureHeight)
+            return Message("the picture of bank " + line_.operands[1] + " would be " +
+                           PictureSizeText(bank.total, bank.width, bank.height, perRow) +
+                           ", larger than 65534 x 65536; give more sprites to a row with --per-row");
+        ShowPalette(palette - 1);
+        switch (WriteBankPicture(bank, perRow, PaletteView.colors, path)) {
+            case PictureWriteResult::Ok:
+                out_ << path << ": bank " << b + 1 << " of " << Game() << ", "
+                     << PictureSizeText(bank.total, bank.width, bank.height, perRow) << "\n";
+                return kBatchOk;
+            case PictureWriteResult::TooLarge:
+                return Message("the picture of bank " + line_.operands[1] + " cannot be made");
+            case PictureWriteResult::WriteFailed:
+                break;
+        }
+        return Message("cannot write " + path);
+    }
+
+    int Import() {
+        if (!Load()) return kBatchFailed;
+        const int b = BankIndex();
+        const int perRow = PerRow();
+        const std::string& path = line_.operands[2];
+        if (!ShowBank(b)) return kBatchFailed;
+        GfxBank& bank = GameDriver.GfxBanks[static_cast<size_t>(b)];
+        const int planes = GameDriver.GfxBanksExtra[static_cast<size_t>(b)].planes;
+        int w = 0, h = 0;
+        switch (ReadBankPicture(bank, planes, perRow, path, w, h)) {
+            case BankPictureReadResult::Ok: break;
+            case BankPictureReadResult::Unreadable:
+                return Message("cannot read " + path + " as an 8-bit PCX or indexed PNG picture");
+            case BankPictureReadResult::WrongSize:
+                return Message(path + " is " + std::to_string(w) + " x " + std::to_string(h) + "; bank " +
+                               line_.operands[1] + " of " + Game() + " with " + std::to_string(perRow) +
+                               " sprites to a row needs " + PictureSizeText(bank.total, bank.width, bank.height, perRow) +
+                               "; nothing written");
+        }
+        // As "&Save Graphics": the bank into the ROM image, then the backups
+        // and the ROM files. Each failure has said why.
+        if (!SwitchBank(b, b) || !WriteRoms(GameDriver)) return Message("nothing of " + path + " was saved");
+        out_ << path << ": bank " << b + 1 << " of " << Game() << " saved into its ROM files\n";
+        return kBatchOk;
+    }
+
+    int CSource() {
+        if (!Load()) return kBatchFailed;
+        const int b = BankIndex();
+        const std::string& path = line_.operands[2];
+        if (WriteBankCSource(GameDriver, b, path) != SafeWriteResult::Ok) return Message("cannot write " + path);
+        out_ << path << ": the ROM bytes of bank " << b + 1 << " of " << Game() << "\n";
+        return kBatchOk;
+    }
+
+    const CommandLine& line_;
+    std::ostream& out_;
+    std::ostream& err_;
+};
+
+}  // namespace
+
+std::string BatchHelpText() {
+    return std::string("Usage: ") + kProgram +
+           " [--dir DIR] COMMAND ARGUMENTS\n"
+           "\n"
+           "Works on the games of the editor: drivers in expdriv/ and drivers/, ROM files\n"
+           "found along the ROM path of duzuva.ini, all in the current directory or in\n"
+           "DIR. Banks and palettes are counted from 1.\n"
+           "\n"
+           "  export GAME BANK FILE [--per-row N] [--palette K]\n"
+           "        the bank as a picture, as \"Save Bank PCX\" writes it: PCX, or indexed\n"
+           "        PNG when FILE ends in .png; N sprites to a row (default: NumPerRow of\n"
+           "        duzuva.ini, or 32), colours of palette K of the bank's plane count\n"
+           "  import GAME BANK FILE [--per-row N]\n"
+           "        every sprite of the bank from a picture laid out that way, saved into\n"
+           "        the ROM files (after their backups) as \"Save Graphics\" does\n"
+           "  patch GAME     the IPS patches of the ROM files against their backups\n"
+           "  apply GAME     the ROM files rebuilt from their backups and patches\n"
+           "  csource GAME BANK FILE\n"
+           "        the ROM bytes of the bank as C source\n"
+           "  check GAME     the ROM files against the CRC32s of the driver; lists the\n"
+           "        files that differ\n"
+           "  info GAME      the banks and palettes of the game\n"
+           "\n"
+           "Exit status: 0 done, 1 the work failed, 2 the command line is wrong.\n";
+}
+
+int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CommandLine line;
+    try {
+        line = Parse(args);
+        if (line.help) {
+            out << BatchHelpText();
+            return kBatchOk;
+        }
+        ShapeOf(line);
+    } catch (const UsageError& e) {
+        err << kProgram << ": " << e.message << "\n" << "Try '" << kProgram << " --help'.\n";
+        return kBatchUsage;
+    }
+
+    RunState state(err);
+    if (!line.dir.empty()) {
+        std::error_code ec;
+        fs::current_path(line.dir, ec);
+        if (ec) {
+            err << kProgram << ": cannot work in " << line.dir << ": " << ec.message() << "\n";
+            return kBatchFailed;
+        }
+    }
+    UsePreferencesFile();
+    try {
+        return Batch(line, out, err).Run();
+    } catch (const UsageError& e) {
+        err << kProgram << ": " << e.message << "\n";
+        return kBatchUsage;
+    }
+}

@@ -1,0 +1,25 @@
+// duzuva-batch: the editor's work on banks, patches and ROM sets from the
+// command line, one run per command, with no screen. Every command loads the
+// game afresh from the driver file and the ROM files, calls the functions
+// the editor's own commands call, and writes through the same new-file and
+// rename path, so runs over different games never meet, and a run on the
+// game of a running editor never leaves a file half written.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Exit statuses.
+constexpr int kBatchOk = 0;
+constexpr int kBatchFailed = 1;  // the work could not be done
+constexpr int kBatchUsage = 2;   // the command line is wrong
+
+// Runs one command line (without the program name). Results go to `out`,
+// messages to `err`. Allegro must be installed (a system driver is not
+// needed). The current directory, the configuration state, the preferences
+// and the game model are as before when it returns.
+int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The text of --help.
+std::string BatchHelpText();

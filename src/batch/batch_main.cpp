@@ -1,0 +1,21 @@
+// The entry point of duzuva-batch: the library without a system driver, then
+// the command line.
+#include <allegro.h>
+
+#include <cerrno>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "batch/batch.h"
+
+int main(int argc, char** argv) {
+    install_allegro(SYSTEM_NONE, &errno, atexit);
+    // Texts are single bytes, as in the editor.
+    set_uformat(U_ASCII);
+    set_color_depth(8);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    int status = RunBatch(args, std::cout, std::cerr);
+    std::cout.flush();
+    return status;
+}
