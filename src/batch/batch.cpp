@@ -137,6 +137,9 @@ const CommandShape& ShapeOf(const CommandLine& line) {
             throw UsageError{std::string(shape.name) + " takes no --per-row"};
         if (line.options.count("--palette") && !shape.palette)
             throw UsageError{std::string(shape.name) + " takes no --palette"};
+        // Numbers are checked before any game is read; their range after.
+        if (shape.count == 3) NumberArgument("BANK", line.operands[1]);
+        for (const auto& [option, value] : line.options) NumberArgument(option, value);
         return shape;
     }
     throw UsageError{line.command.empty() ? "no command given" : "unknown command '" + line.command + "'"};
@@ -161,12 +164,18 @@ public:
         savedPreferences_ = Preferences;
         savedBank_ = EditorState.CurrentBank;
         savedPalette_ = EditorState.CurrentPalette;
+        // A run loads its own game; whatever game was loaded comes back.
+        savedGame_ = std::move(GameDriver);
+        GameDriver = GameDriverRecord{};
+        savedView_ = PaletteView;
         std::error_code ec;
         savedDir_ = fs::current_path(ec);
         push_config_state();
     }
     ~RunState() {
         ResetGame();
+        GameDriver = std::move(savedGame_);
+        PaletteView = savedView_;
         pop_config_state();
         std::error_code ec;
         if (!savedDir_.empty()) fs::current_path(savedDir_, ec);
@@ -183,6 +192,8 @@ private:
     PromptResponder* savedPrompts_;
     PreferencesRecord savedPreferences_;
     int savedBank_, savedPalette_;
+    GameDriverRecord savedGame_;
+    PaletteViewRecord savedView_;
     fs::path savedDir_;
 };
 

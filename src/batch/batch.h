@@ -17,8 +17,8 @@ constexpr int kBatchUsage = 2;   // the command line is wrong
 
 // Runs one command line (without the program name). Results go to `out`,
 // messages to `err`. Allegro must be installed (a system driver is not
-// needed). The current directory, the configuration state, the preferences
-// and the game model are as before when it returns.
+// needed). The current directory, the configuration state, the preferences,
+// the game model and the palette view are as before when it returns.
 int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // The text of --help.

@@ -1,0 +1,65 @@
+# duzuva-batch as scripts run it, with no X server: help and usage statuses,
+# eight runs in parallel over eight copies of the demo game, and eight in
+# parallel over one copy, each a whole-bank round trip that must leave every
+# ROM file byte for byte as it was, whole, with its backup.
+#   bash test_batch_cli.sh <path to duzuva-batch> <source dir>
+set -euo pipefail
+unset DISPLAY
+BATCH=$(readlink -f "$1")
+SOURCE_DIR=$(readlink -f "$2")
+WORK=$(mktemp -d /tmp/duzuva-batch.XXXXXX)
+trap 'rm -rf "$WORK"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+note() { echo "--- $*"; }
+ROMS="font.bin spr_even.bin spr_odd.bin tiles.bin"
+
+status_of() { local s=0; "$@" >"$WORK/out" 2>"$WORK/err" || s=$?; echo "$s"; }
+
+[ "$(status_of "$BATCH" --help)" = 0 ] || fail "--help"
+grep -q '^Usage: duzuva-batch' "$WORK/out" || fail "--help text"
+for args in "" "frobnicate" "export demo" "export demo 1 x.pcx --per-row 0" "info demo --palette 2"; do
+  # shellcheck disable=SC2086
+  [ "$(status_of "$BATCH" $args)" = 2 ] || fail "status of '$args' is not 2"
+  grep -q '^duzuva-batch: ' "$WORK/err" || fail "no message for '$args'"
+done
+note "help and usage errors"
+
+# The README's two lines, in a copy of the demo.
+"$SOURCE_DIR/scripts/demo-dir" "$WORK/readme" >/dev/null
+(cd "$WORK/readme" && "$BATCH" export demo 2 sprites.png --per-row 8 >/dev/null &&
+  "$BATCH" import demo 2 sprites.png --per-row 8 >/dev/null) || fail "the README example"
+note "README example"
+
+# One round trip of every bank of the game in directory $1.
+round_trip() {
+  local dir=$1 bank
+  for bank in 1 2 3; do
+    "$BATCH" --dir "$dir" export demo "$bank" "$dir/bank$bank.png" >/dev/null || return 1
+    "$BATCH" --dir "$dir" import demo "$bank" "$dir/bank$bank.png" >/dev/null || return 1
+  done
+}
+export -f round_trip
+export BATCH
+
+for i in 1 2 3 4 5 6 7 8; do "$SOURCE_DIR/scripts/demo-dir" "$WORK/copy$i" >/dev/null; done
+printf '%s\n' "$WORK"/copy{1..8} | xargs -P 8 -I{} bash -c 'round_trip "$1"' _ {} || fail "a parallel run failed"
+for i in 1 2 3 4 5 6 7 8; do
+  for rom in $ROMS; do
+    cmp -s "$WORK/copy$i/demo/$rom" "$SOURCE_DIR/demo/demo/$rom" || fail "copy$i: $rom changed"
+    cmp -s "$WORK/copy$i/demo/zeriri/$rom" "$SOURCE_DIR/demo/demo/$rom" || fail "copy$i: no backup of $rom"
+  done
+done
+note "eight parallel runs over eight copies"
+
+# Eight at once on one game: every write goes through a new file and a
+# rename, so no ROM file is ever seen cut.
+"$SOURCE_DIR/scripts/demo-dir" "$WORK/shared" >/dev/null
+"$BATCH" --dir "$WORK/shared" export demo 2 "$WORK/shared/sprites.pcx" >/dev/null
+seq 1 8 | xargs -P 8 -I{} "$BATCH" --dir "$WORK/shared" import demo 2 "$WORK/shared/sprites.pcx" >/dev/null \
+  || fail "a run on the shared game failed"
+for rom in $ROMS; do
+  cmp -s "$WORK/shared/demo/$rom" "$SOURCE_DIR/demo/demo/$rom" || fail "shared: $rom not whole"
+done
+[ -z "$(find "$WORK/shared/demo" -name '*.tmp*' -o -name '.*' -type f)" ] || fail "shared: a new file left behind"
+note "eight parallel runs over one copy"
+echo PASS

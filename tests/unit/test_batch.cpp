@@ -1,0 +1,340 @@
+// duzuva-batch run in-process on copies of the demo game: round trips of
+// every bank, one changed pixel reaching exactly its ROM bits, pictures of
+// the wrong size refused, the editor's own commands writing the same files,
+// the exit statuses, and the info and check texts.
+#include <allegro.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "batch/batch.h"
+#include "drivers/driver_file.h"
+#include "editor/commands.h"
+#include "editor/open_game.h"
+#include "export/picture_commands.h"
+#include "export/picture_file.h"
+#include "model/editor_state.h"
+#include "model/preferences.h"
+#include "palette/palette_view.h"
+#include "rom/decode.h"
+#include "rom/rom_crc.h"
+#include "main_screen_fixture.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kSource = DUZUVA_SOURCE_DIR;
+const std::vector<std::string> kDemoRoms = {"font.bin", "spr_even.bin", "spr_odd.bin", "tiles.bin"};
+
+struct Result {
+    int status;
+    std::string out, err;
+};
+
+Result Batch(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    int status = RunBatch(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+// The demo game in `dir`: its driver and ROM files.
+void CopyDemo(const fs::path& dir) {
+    fs::create_directories(dir / "drivers");
+    fs::create_directories(dir / "demo");
+    fs::copy_file(kSource / "demo/drivers/demo.ini", dir / "drivers/demo.ini");
+    for (const std::string& rom : kDemoRoms) fs::copy_file(kSource / "demo/demo" / rom, dir / "demo" / rom);
+}
+
+std::vector<uint8_t> Rom(const std::string& name) { return test::ReadBytes(fs::path("demo") / name); }
+std::vector<uint8_t> OriginalRom(const std::string& name) { return test::ReadBytes(kSource / "demo/demo" / name); }
+
+// The ROM image of the demo as the loader makes it from the files on disk.
+std::vector<uint8_t> LoadedImage() {
+    EXPECT_TRUE(LoadGame("drivers/demo.ini"));
+    std::vector<uint8_t> image = GameDriver.GfxRomData;
+    ResetGame();
+    return image;
+}
+
+class BatchTest : public test::TempDirTest {
+protected:
+    void SetUp() override {
+        test::TempDirTest::SetUp();
+        CopyDemo(".");
+        saved_ = Preferences;
+        Preferences = PreferencesRecord{};
+        Preferences.ROMPath = ".";
+    }
+    void TearDown() override {
+        ResetGame();
+        Preferences = saved_;
+        test::TempDirTest::TearDown();
+    }
+    PreferencesRecord saved_;
+};
+
+TEST_F(BatchTest, ARoundTripOfEveryBankLeavesTheRomFilesAsTheyWereAndMakesTheBackups) {
+    // Both formats, and a sprite count per row that leaves the last row part full.
+    for (const char* ext : {".pcx", ".png"}) {
+        for (const char* perRow : {"32", "5"}) {
+            for (int bank = 1; bank <= 3; ++bank) {
+                const std::string file = "bank" + std::to_string(bank) + perRow + ext;
+                const std::string b = std::to_string(bank);
+                Result exported = Batch({"export", "demo", b, file, "--per-row", perRow});
+                ASSERT_EQ(exported.status, kBatchOk) << exported.err;
+                EXPECT_TRUE(exported.err.empty()) << exported.err;
+                Result imported = Batch({"import", "demo", b, file, "--per-row", perRow});
+                ASSERT_EQ(imported.status, kBatchOk) << imported.err;
+                EXPECT_TRUE(imported.err.empty()) << imported.err;
+            }
+        }
+    }
+    for (const std::string& rom : kDemoRoms) {
+        EXPECT_EQ(Rom(rom), OriginalRom(rom)) << rom;
+        EXPECT_EQ(test::ReadBytes(fs::path("demo/zeriri") / rom), OriginalRom(rom)) << rom;
+    }
+    // The batch leaves no game loaded and the working directory as it was.
+    EXPECT_FALSE(GameDriver.GameLoaded);
+    EXPECT_EQ(fs::current_path(), dir_);
+}
+
+TEST_F(BatchTest, AChangedPixelReachesExactlyItsRomBits) {
+    const std::vector<uint8_t> before = LoadedImage();
+    // Bank 2: 16x16 sprites, four planes, its bytes alternating between two
+    // files. Sprite 13 at 8 to a row sits in the second row of cells.
+    ASSERT_EQ(Batch({"export", "demo", "2", "sheet.png", "--per-row", "8"}).status, kBatchOk);
+    PALETTE palette;
+    BitmapPtr picture = ReadPicture("sheet.png", palette);
+    ASSERT_TRUE(picture);
+    const int sprite = 13, x = 6, y = 11;
+    const int px = (sprite % 8) * 16 + x, py = (sprite / 8) * 16 + y;
+    const int old = getpixel(picture.get(), px, py);
+    const int now = old ^ 0x9;  // planes 0 and 3 change
+    putpixel(picture.get(), px, py, now);
+    ASSERT_EQ(WritePicture("sheet.png", picture.get(), palette), PictureWriteResult::Ok);
+    Result imported = Batch({"import", "demo", "2", "sheet.png", "--per-row", "8"});
+    ASSERT_EQ(imported.status, kBatchOk) << imported.err;
+
+    // The bits of that pixel, from the driver's layout of bank 2.
+    ASSERT_TRUE(LoadGame("drivers/demo.ini"));
+    const GfxDecode layout = GameDriver.GfxBanksExtra[1];
+    std::vector<uint8_t> after = GameDriver.GfxRomData;
+    ResetGame();
+    std::set<int64_t> pixelBits;
+    for (int p = 0; p < layout.planes; ++p) {
+        int64_t bit = int64_t{layout.start} * 8 + int64_t{sprite} * layout.charincrement + layout.xoffsets[x] +
+                      layout.yoffsets[y] + layout.planeoffsets[p];
+        pixelBits.insert(bit);
+        const bool set = after[static_cast<size_t>(bit / 8)] & (0x80 >> (bit % 8));
+        EXPECT_EQ(set, ((now >> (layout.planes - 1 - p)) & 1) != 0) << "plane " << p;
+    }
+    ASSERT_EQ(after.size(), before.size());
+    int changed = 0;
+    for (size_t i = 0; i < before.size(); ++i)
+        for (int b = 0; b < 8; ++b)
+            if ((before[i] ^ after[i]) & (0x80 >> b)) {
+                ++changed;
+                EXPECT_TRUE(pixelBits.count(static_cast<int64_t>(i) * 8 + b)) << "bit " << i * 8 + b;
+            }
+    EXPECT_EQ(changed, 2);
+    // Only the files holding those bytes changed; the backups hold the originals.
+    EXPECT_EQ(Rom("font.bin"), OriginalRom("font.bin"));
+    EXPECT_EQ(Rom("tiles.bin"), OriginalRom("tiles.bin"));
+    EXPECT_NE(Rom("spr_even.bin") == OriginalRom("spr_even.bin") && Rom("spr_odd.bin") == OriginalRom("spr_odd.bin"),
+              true);
+    for (const std::string& rom : kDemoRoms)
+        EXPECT_EQ(test::ReadBytes(fs::path("demo/zeriri") / rom), OriginalRom(rom)) << rom;
+}
+
+TEST_F(BatchTest, APictureOfTheWrongSizeIsRefusedAndNothingIsWritten) {
+    ASSERT_EQ(Batch({"export", "demo", "1", "font.pcx", "--per-row", "8"}).status, kBatchOk);
+    // 96 sprites at 8 to a row: 64 x 96. At 16 to a row it would be 128 x 48.
+    Result wrong = Batch({"import", "demo", "1", "font.pcx", "--per-row", "16"});
+    EXPECT_EQ(wrong.status, kBatchFailed);
+    EXPECT_NE(wrong.err.find("font.pcx is 64 x 96; bank 1 of demo with 16 sprites to a row needs 128 x 48"),
+              std::string::npos)
+        << wrong.err;
+    // A picture one row short, and one that is no picture at all.
+    PALETTE palette;
+    BitmapPtr picture = ReadPicture("font.pcx", palette);
+    ASSERT_TRUE(picture);
+    BitmapPtr shorter(create_bitmap_ex(8, picture->w, picture->h - 1));
+    blit(picture.get(), shorter.get(), 0, 0, 0, 0, shorter->w, shorter->h);
+    ASSERT_EQ(WritePicture("short.pcx", shorter.get(), palette), PictureWriteResult::Ok);
+    EXPECT_EQ(Batch({"import", "demo", "1", "short.pcx", "--per-row", "8"}).status, kBatchFailed);
+    test::WriteFile("text.png", "not a picture");
+    Result unreadable = Batch({"import", "demo", "1", "text.png"});
+    EXPECT_EQ(unreadable.status, kBatchFailed);
+    EXPECT_NE(unreadable.err.find("cannot read text.png"), std::string::npos);
+    EXPECT_EQ(Batch({"import", "demo", "1", "missing.pcx"}).status, kBatchFailed);
+
+    for (const std::string& rom : kDemoRoms) EXPECT_EQ(Rom(rom), OriginalRom(rom)) << rom;
+    EXPECT_FALSE(fs::exists("demo/zeriri"));
+}
+
+TEST_F(BatchTest, UsageErrorsGiveStatusTwoAndTouchNothing) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"frobnicate", "demo"},
+        {"export", "demo"},
+        {"export", "demo", "1", "a.pcx", "extra"},
+        {"export", "demo", "0", "a.pcx"},
+        {"export", "demo", "one", "a.pcx"},
+        {"export", "demo", "4", "a.pcx"},
+        {"export", "demo", "1", "a.pcx", "--per-row"},
+        {"export", "demo", "1", "a.pcx", "--per-row", "0"},
+        {"export", "demo", "1", "a.pcx", "--per-row", "-3"},
+        {"export", "demo", "1", "a.pcx", "--palette", "4"},
+        {"export", "demo", "1", "a.pcx", "--colours", "2"},
+        {"import", "demo", "1", "a.pcx", "--palette", "1"},
+        {"info", "demo", "--per-row", "4"},
+        {"csource", "demo", "9", "a.c"},
+        {"check"},
+    };
+    for (const auto& args : cases) {
+        Result r = Batch(args);
+        std::string shown;
+        for (const std::string& a : args) shown += a + " ";
+        EXPECT_EQ(r.status, kBatchUsage) << shown;
+        EXPECT_TRUE(r.out.empty()) << shown;
+        EXPECT_EQ(r.err.rfind("duzuva-batch: ", 0), 0u) << shown << r.err;
+    }
+    EXPECT_FALSE(fs::exists("a.pcx"));
+    EXPECT_FALSE(fs::exists("a.c"));
+    EXPECT_FALSE(fs::exists("demo/zeriri"));
+}
+
+TEST_F(BatchTest, FailuresOfTheWorkGiveStatusOne) {
+    EXPECT_EQ(Batch({"info", "nosuchgame"}).status, kBatchFailed);
+    EXPECT_EQ(Batch({"info", "demo", "--dir", "nowhere"}).status, kBatchFailed);
+    Result cannot = Batch({"export", "demo", "1", "no/such/dir/a.pcx"});
+    EXPECT_EQ(cannot.status, kBatchFailed);
+    EXPECT_NE(cannot.err.find("cannot write no/such/dir/a.pcx"), std::string::npos);
+    // A ROM file missing: the loader's own message, on standard error.
+    fs::remove("demo/tiles.bin");
+    Result missing = Batch({"info", "demo"});
+    EXPECT_EQ(missing.status, kBatchFailed);
+    EXPECT_NE(missing.err.find("duzuva-batch: error: File not found"), std::string::npos) << missing.err;
+}
+
+TEST_F(BatchTest, HelpAndInfo) {
+    Result help = Batch({"--help"});
+    EXPECT_EQ(help.status, kBatchOk);
+    EXPECT_EQ(help.out, BatchHelpText());
+    EXPECT_NE(help.out.find("export GAME BANK FILE [--per-row N] [--palette K]"), std::string::npos);
+
+    // From another directory through --dir.
+    fs::create_directory("elsewhere");
+    fs::current_path("elsewhere");
+    Result info = Batch({"--dir", "..", "info", "demo"});
+    EXPECT_EQ(info.status, kBatchOk) << info.err;
+    EXPECT_EQ(info.out,
+              "demo: Duzuva Demo (drivers/demo.ini)\n"
+              "bank 1: 8x8, 1 plane, 96 sprites\n"
+              "bank 2: 16x16, 4 planes, 32 sprites\n"
+              "bank 3: 32x32, 2 planes, 16 sprites\n"
+              "palette 1 of 1 plane: 2 colours\n"
+              "palette 2 of 1 plane: 2 colours\n"
+              "palette 3 of 1 plane: 2 colours\n"
+              "palette 1 of 2 planes: 4 colours\n"
+              "palette 2 of 2 planes: 4 colours\n"
+              "palette 3 of 2 planes: 4 colours\n"
+              "palette 4 of 2 planes: 4 colours\n"
+              "palette 5 of 2 planes: 4 colours\n"
+              "palette 1 of 4 planes: 16 colours\n"
+              "palette 2 of 4 planes: 16 colours\n"
+              "palette 3 of 4 planes: 16 colours\n");
+    EXPECT_EQ(fs::current_path(), dir_ / "elsewhere");
+}
+
+TEST_F(BatchTest, CheckListsTheFilesThatFailTheirCrc) {
+    EXPECT_EQ(Batch({"check", "demo"}).out, "demo: the driver gives no CRC32s to check\n");
+    // The demo's driver with the CRC32 of each of its files.
+    std::string driver = test::ReadFile("drivers/demo.ini") + "\n[Crc]\n";
+    for (size_t i = 0; i < kDemoRoms.size(); ++i) {
+        std::vector<uint8_t> bytes = OriginalRom(kDemoRoms[i]);
+        char line[64];
+        snprintf(line, sizeof line, "Rom%zu = %08x\n", i + 1, Crc32(bytes.data(), bytes.size()));
+        driver += line;
+    }
+    test::WriteFile("drivers/demo.ini", driver);
+    Result right = Batch({"check", "demo"});
+    EXPECT_EQ(right.status, kBatchOk);
+    EXPECT_EQ(right.out, "demo: every ROM file has the CRC32 of the driver\n");
+
+    std::vector<uint8_t> tiles = OriginalRom("tiles.bin");
+    tiles[100] ^= 4;
+    test::WriteBytes("demo/tiles.bin", tiles);
+    Result wrong = Batch({"check", "demo"});
+    EXPECT_EQ(wrong.status, kBatchFailed);
+    EXPECT_EQ(wrong.out, "tiles.bin\n");
+    EXPECT_NE(wrong.err.find("1 ROM file of demo fail"), std::string::npos) << wrong.err;
+}
+
+// The editor's own commands, run headless on the same game, write the same
+// files as the batch program.
+class BatchLikeEditor : public test::ScreenTest {
+protected:
+    void SetUp() override {
+        test::ScreenTest::SetUp();
+        CopyDemo(".");
+        saved_ = Preferences;
+        Preferences = PreferencesRecord{};
+        Preferences.ROMPath = ".";
+        set_config_file("duzuva.ini");
+        SetPictureDialogRunner([](DIALOG* dialog, int) {
+            std::strcpy(static_cast<char*>(dialog[kSettingsField].dp), "6");
+            return static_cast<int>(kSettingsOk);
+        });
+    }
+    void TearDown() override {
+        SetPictureDialogRunner(nullptr);
+        UnloadGame();
+        EditorState.EditSprite.reset();
+        set_config_file("elsewhere.ini");
+        Preferences = saved_;
+        test::ScreenTest::TearDown();
+    }
+    PreferencesRecord saved_;
+    test::MemoryScreen memoryScreen_;
+};
+
+TEST_F(BatchLikeEditor, BankPicturesAndSourceAreTheEditorsOwn) {
+    ASSERT_TRUE(OpenGame("drivers/demo.ini"));
+    for (int bank : {0, 1, 2}) {
+        ASSERT_TRUE(SwitchBank(EditorState.CurrentBank, bank));
+        EditorState.CurrentBank = bank;
+        const int palette = bank == 2 ? 3 : 1;  // a palette other than the first
+        ShowPalette(palette);
+        UploadPaletteView();
+        const std::string b = std::to_string(bank + 1);
+        for (const char* ext : {".pcx", ".png"}) {
+            test::Prompts().fileAnswers.push_back("editor" + b + ext);
+            SaveBankPcxCommand();
+            Result r = Batch({"export", "demo", b, std::string("batch") + b + ext, "--per-row", "6", "--palette",
+                              std::to_string(palette + 1)});
+            ASSERT_EQ(r.status, kBatchOk) << r.err;
+            EXPECT_GT(test::ReadBytes("editor" + b + ext).size(), 100u) << b << ext;
+            EXPECT_EQ(test::ReadBytes("batch" + b + ext), test::ReadBytes("editor" + b + ext)) << b << ext;
+        }
+        test::Prompts().fileAnswers.push_back("editor" + b + ".c");
+        SaveCSourceCommand();
+        ASSERT_EQ(Batch({"csource", "demo", b, "batch" + b + ".c"}).status, kBatchOk);
+        EXPECT_EQ(test::ReadFile("batch" + b + ".c"), test::ReadFile("editor" + b + ".c")) << b;
+        EXPECT_FALSE(test::ReadFile("batch" + b + ".c").empty());
+        // Each batch run left the editor's game and its palette as they were.
+        ASSERT_TRUE(GameDriver.GameLoaded);
+        EXPECT_EQ(EditorState.CurrentBank, bank);
+        EXPECT_EQ(EditorState.CurrentPalette, palette);
+        EXPECT_NE(GameDriver.GfxBanks[static_cast<size_t>(bank)].bitmap, nullptr);
+    }
+}
+
+}  // namespace
