@@ -1,6 +1,7 @@
 #include "export/picture_file.h"
 
 #include <loadpng.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -221,7 +222,14 @@ std::vector<uint8_t> EncodePng(BITMAP* picture, const RGB* palette) {
     std::string dir = (std::filesystem::temp_directory_path(ec) / "duzuva-png-XXXXXX").string();
     if (ec || !mkdtemp(dir.data())) return bytes;
     const std::string file = dir + "/picture.png";
-    if (save_png(file.c_str(), picture, palette) == 0) {
+    // The library's default is its best compression, which takes seconds for
+    // the picture of a large bank; the fastest level is many times quicker
+    // and the files stay small, indexed pictures compressing well.
+    const int level = _png_compression_level;
+    _png_compression_level = Z_BEST_SPEED;
+    const int saved = save_png(file.c_str(), picture, palette);
+    _png_compression_level = level;
+    if (saved == 0) {
         std::ifstream in(file, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         if (!in.good() && !in.eof()) bytes.clear();
