@@ -1,17 +1,24 @@
 # The two commands of the README, and a few helpers around them.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+# How long `make fuzz` runs each target, in seconds.
+FUZZ_SECONDS ?= 600
 JOBS       ?= $(shell nproc)
 
-.PHONY: run test setup build build-asan bench clean
+.PHONY: run test setup build build-asan build-fuzz fuzz bench clean
 
 run: setup build
 	scripts/demo-dir $(BUILD)/demo
 	cd $(BUILD)/demo && ../duzuva demo
 
-test: setup build build-asan
-	cd $(BUILD) && ctest --output-on-failure
-	cd $(ASAN_BUILD) && DUZUVA_SANITIZED=1 ctest --output-on-failure
+# Unit and e2e tests of both builds, and each fuzz target briefly, all in
+# parallel within each build.
+test: setup build build-asan build-fuzz
+	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure
+	cd $(ASAN_BUILD) && DUZUVA_SANITIZED=1 ctest -j $(JOBS) --output-on-failure
+	@if [ -d $(FUZZ_BUILD) ]; then cd $(FUZZ_BUILD) && ctest -j $(JOBS) --output-on-failure; \
+	else echo "clang is not installed: the fuzz targets were not run"; fi
 
 setup:
 	scripts/setup
@@ -24,8 +31,27 @@ build-asan:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDUZUVA_SANITIZE=ON -DDUZUVA_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
+# The libFuzzer targets need clang; without it there is nothing to build.
+build-fuzz:
+	@if command -v clang++ >/dev/null; then \
+	  cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUZUVA_FUZZ=ON \
+	    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ && \
+	  cmake --build $(FUZZ_BUILD) -j $(JOBS); \
+	fi
+
+# Every fuzz target for FUZZ_SECONDS at once; findings land in
+# $(FUZZ_BUILD)/fuzz-work/findings.
+fuzz: setup build-fuzz
+	@status=0; pids=""; \
+	for t in $(FUZZ_BUILD)/fuzz_*; do \
+	  scripts/run-fuzz $$t $(FUZZ_SECONDS) $(FUZZ_BUILD)/fuzz-work > $$t.log 2>&1 & pids="$$pids $$!"; \
+	done; \
+	for p in $$pids; do wait $$p || status=1; done; \
+	for t in $(FUZZ_BUILD)/fuzz_*.log; do echo "== $$t"; grep -E 'stat::|cov:' $$t | tail -3; done; \
+	exit $$status
+
 bench: setup build
 	for b in $(BUILD)/bench_*; do $$b; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -227,6 +227,25 @@ TEST_P(EncodeForms, UnusableJobsLeaveTheRomAlone) {
     }
 }
 
+// Sprites whose footprints overlap by one byte (1-bit 8 x 8 sprites 56 bits
+// apart): the shared byte is written by both, and the later sprite wins, as
+// in the reference. Enough sprites for the eight-at-a-time path.
+TEST(EncodeFast, OverlappingOneBitSpritesMatchTheReference) {
+    std::mt19937 rng(56);
+    for (int increment : {56, 48, 8, -56}) {
+        for (int total : {7, 8, 9, 17, 64}) {
+            GfxDecode L = OneBit8x8(increment < 0 ? 64 * 7 : 0, increment);
+            const DecodeJob j = Job(L, 8, 8, total, 0);
+            BitmapPtr bmp = BankBitmap(j);
+            FillRandom(bmp.get(), rng);
+            std::vector<uint8_t> ref(64 * 8, 0x33), fast = ref;
+            ASSERT_TRUE(EncodeBankReference(j, bmp.get(), ref));
+            ASSERT_TRUE(EncodeBankFast(j, bmp.get(), fast));
+            ASSERT_EQ(fast, ref) << "increment " << increment << " total " << total;
+        }
+    }
+}
+
 TEST(EncodeFast, MatchesTheReferenceOnRandomLayouts) {
     std::mt19937 rng(99);
     for (int i = 0; i < 500; ++i) {

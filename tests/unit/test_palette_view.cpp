@@ -104,6 +104,32 @@ TEST_F(PaletteViewTest, UploadChangesTheHardwarePaletteOnlyWhenAColourDiffers) {
     EXPECT_FALSE(UploadPaletteView());
 }
 
+// Each entry of the view on its own, the first and the last included: a
+// change in any one of them reaches the hardware palette, and only entries
+// of the view are written.
+TEST_F(PaletteViewTest, UploadTakesEveryEntryOfTheViewFromFirstToLast) {
+    for (int planes : {1, 2, 4}) {
+        test::MakeFakeGame({{8, 8, 4, planes}});
+        ShowPalette(0);
+        UploadPaletteView();
+        const int count = 1 << planes;
+        RGB outside = {1, 2, 3, 0};
+        set_color(17 + count, &outside);
+        for (int k = 0; k < count; ++k) {
+            SCOPED_TRACE(testing::Message() << planes << " planes, entry " << k);
+            PaletteView.colors[17 + k].b = static_cast<unsigned char>((PaletteView.colors[17 + k].b + 5) % 64);
+            EXPECT_TRUE(UploadPaletteView());
+            RGB now;
+            get_color(17 + k, &now);
+            EXPECT_TRUE(SameColor(now, PaletteView.colors[17 + k]));
+            EXPECT_FALSE(UploadPaletteView());
+        }
+        RGB after;
+        get_color(17 + count, &after);
+        EXPECT_TRUE(SameColor(after, outside)) << "the entry after the view";
+    }
+}
+
 struct Layout {
     int planes;
     int entries[4][4];  // [column][row]

@@ -22,33 +22,40 @@ protected:
     int savedMode_ = Paint;
 };
 
-// One drawing step of a pointer image, as the image is described.
-struct Step {
-    enum Op { Line, Rect, Fill, Pixel } op;
-    int x1, y1, x2, y2, color;
-};
-
-BITMAP* Reference(int w, int h, const std::vector<Step>& steps) {
-    BITMAP* b = create_bitmap_ex(8, w, h);
-    clear_to_color(b, 0);
-    for (const Step& s : steps) {
-        switch (s.op) {
-        case Step::Line: line(b, s.x1, s.y1, s.x2, s.y2, s.color); break;
-        case Step::Rect: rect(b, s.x1, s.y1, s.x2, s.y2, s.color); break;
-        case Step::Fill: floodfill(b, s.x1, s.y1, s.color); break;
-        case Step::Pixel: putpixel(b, s.x1, s.y1, s.color); break;
+// A pointer image as a picture: one character a pixel, '.' transparent,
+// 'k' black (9), 'r' dark red (10), 'c' cream (11), 't' near black (1).
+// Everything right of or below the picture is transparent.
+std::vector<std::string> PictureOf(BITMAP* b, int w, int h) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < h; ++y) {
+        std::string row;
+        for (int x = 0; x < w; ++x) {
+            switch (getpixel(b, x, y)) {
+                case 0: row += '.'; break;
+                case 9: row += 'k'; break;
+                case 10: row += 'r'; break;
+                case 11: row += 'c'; break;
+                case 1: row += 't'; break;
+                default: row += '?'; break;
+            }
         }
+        rows.push_back(row);
     }
-    return b;
+    return rows;
 }
 
-void ExpectSameImage(BITMAP* actual, BITMAP* expected, const std::string& what) {
-    ASSERT_NE(actual, nullptr) << what;
-    ASSERT_EQ(actual->w, expected->w) << what;
-    ASSERT_EQ(actual->h, expected->h) << what;
-    for (int y = 0; y < expected->h; ++y)
-        for (int x = 0; x < expected->w; ++x)
-            ASSERT_EQ(getpixel(actual, x, y), getpixel(expected, x, y)) << what << " at " << x << "," << y;
+void ExpectPicture(PointerKind kind, const std::vector<std::string>& picture) {
+    BITMAP* b = PointerBitmap(kind);
+    ASSERT_NE(b, nullptr);
+    const int w = static_cast<int>(picture[0].size()), h = static_cast<int>(picture.size());
+    EXPECT_EQ(PictureOf(b, w, h), picture);
+    for (int y = 0; y < b->h; ++y) {
+        for (int x = 0; x < b->w; ++x) {
+            if (x >= w || y >= h) {
+                ASSERT_EQ(getpixel(b, x, y), 0) << x << "," << y;
+            }
+        }
+    }
 }
 
 int CountColor(BITMAP* b, int color) {
@@ -81,76 +88,61 @@ TEST_F(PointersTest, SizesHotSpotsAndDepth) {
     }
 }
 
-TEST_F(PointersTest, ArrowFollowsItsDrawingSteps) {
-    BITMAP* expected = Reference(32, 32, {
-        {Step::Line, 0, 0, 4, 9, 9},   {Step::Line, 6, 7, 9, 10, 9},  {Step::Line, 0, 0, 9, 4, 11},
-        {Step::Line, 7, 6, 10, 9, 11}, {Step::Rect, 2, 2, 3, 3, 10},  {Step::Rect, 3, 3, 5, 5, 10},
-        {Step::Rect, 6, 4, 7, 5, 10},  {Step::Rect, 4, 6, 5, 7, 10},  {Step::Line, 8, 5, 9, 5, 10},
-        {Step::Line, 5, 8, 5, 9, 10},  {Step::Line, 0, 0, 9, 9, 10},
+TEST_F(PointersTest, ArrowIsItsPicture) {
+    ExpectPicture(PointerKind::Arrow, {
+        "rc.........",
+        "krcc.......",
+        ".krrcc.....",
+        ".krrrrcc...",
+        "..krrrrrcc.",
+        "..krrrrrrr.",
+        "...krrrc...",
+        "...krrkrc..",
+        "....kr.krc.",
+        "....kr..krc",
+        ".........k.",
     });
-    ExpectSameImage(PointerBitmap(PointerKind::Arrow), expected, "arrow");
-    destroy_bitmap(expected);
-
-    BITMAP* arrow = PointerBitmap(PointerKind::Arrow);
-    EXPECT_EQ(getpixel(arrow, 0, 0), 10);    // the last line covers the tip
-    EXPECT_EQ(getpixel(arrow, 4, 9), 9);     // end of the left outline
-    EXPECT_EQ(getpixel(arrow, 9, 4), 11);    // end of the upper edge
-    EXPECT_EQ(getpixel(arrow, 10, 9), 11);
-    EXPECT_EQ(getpixel(arrow, 9, 10), 9);
-    EXPECT_EQ(getpixel(arrow, 9, 9), 10);
-    EXPECT_EQ(getpixel(arrow, 11, 11), 0);
-    EXPECT_EQ(getpixel(arrow, 31, 31), 0);
-    // Nothing lies outside the 11 x 11 corner the steps reach.
-    for (int y = 0; y < 32; ++y) {
-        for (int x = 0; x < 32; ++x) {
-            if (x > 10 || y > 10) {
-                ASSERT_EQ(getpixel(arrow, x, y), 0) << x << "," << y;
-            }
-        }
-    }
 }
 
-TEST_F(PointersTest, BucketFollowsItsDrawingSteps) {
-    BITMAP* expected = Reference(32, 32, {
-        {Step::Line, 0, 5, 0, 14, 9},   {Step::Line, 1, 4, 1, 15, 9},   {Step::Line, 1, 4, 3, 4, 9},
-        {Step::Line, 3, 3, 6, 0, 10},   {Step::Line, 7, 0, 13, 6, 10},  {Step::Line, 13, 7, 9, 11, 10},
-        {Step::Line, 8, 11, 2, 5, 10},  {Step::Fill, 8, 6, 0, 0, 11},   {Step::Line, 3, 5, 7, 1, 10},
-        {Step::Pixel, 1, 15, 0, 0, 10},
+TEST_F(PointersTest, BucketIsItsPicture) {
+    ExpectPicture(PointerKind::Bucket, {
+        "......rr......",
+        ".....rcrr.....",
+        "....rcrccr....",
+        "...rcrccccr...",
+        ".kkkrccccccr..",
+        "kkrrccccccccr.",
+        "kk.rcccccccccr",
+        "kk..rccccccccr",
+        "kk...rccccccr.",
+        "kk....rccccr..",
+        "kk.....rccr...",
+        "kk......rr....",
+        "kk............",
+        "kk............",
+        "kk............",
+        ".r............",
     });
-    ExpectSameImage(PointerBitmap(PointerKind::Bucket), expected, "bucket");
-    destroy_bitmap(expected);
-
-    BITMAP* bucket = PointerBitmap(PointerKind::Bucket);
-    EXPECT_EQ(getpixel(bucket, 1, 15), 10);  // the hot spot's red drop
-    EXPECT_EQ(getpixel(bucket, 0, 14), 9);
-    EXPECT_EQ(getpixel(bucket, 8, 6), 11);   // the filled pail
-    EXPECT_EQ(getpixel(bucket, 10, 6), 11);
-    EXPECT_EQ(getpixel(bucket, 7, 0), 10);
-    EXPECT_EQ(getpixel(bucket, 5, 3), 10);   // the handle over the fill
-    // The fill stays inside the pail's outline.
-    EXPECT_EQ(getpixel(bucket, 20, 20), 0);
-    EXPECT_EQ(getpixel(bucket, 0, 0), 0);
-    EXPECT_EQ(getpixel(bucket, 14, 14), 0);
-    EXPECT_LT(CountColor(bucket, 11), 60);
 }
 
-TEST_F(PointersTest, DropperFollowsItsDrawingSteps) {
-    BITMAP* expected = Reference(32, 32, {
-        {Step::Line, 1, 0, 3, 0, 9},   {Step::Line, 0, 1, 0, 6, 9},    {Step::Line, 4, 1, 4, 6, 9},
-        {Step::Line, 0, 6, 4, 6, 9},   {Step::Fill, 2, 2, 0, 0, 9},    {Step::Line, 1, 7, 1, 12, 10},
-        {Step::Line, 3, 7, 3, 12, 10}, {Step::Line, 2, 13, 2, 14, 10}, {Step::Fill, 2, 8, 0, 0, 11},
+TEST_F(PointersTest, DropperIsItsPicture) {
+    ExpectPicture(PointerKind::Dropper, {
+        ".kkk.",
+        "kkkkk",
+        "kkkkk",
+        "kkkkk",
+        "kkkkk",
+        "kkkkk",
+        "kkkkk",
+        ".rcr.",
+        ".rcr.",
+        ".rcr.",
+        ".rcr.",
+        ".rcr.",
+        ".rcr.",
+        "..r..",
+        "..r..",
     });
-    ExpectSameImage(PointerBitmap(PointerKind::Dropper), expected, "dropper");
-    destroy_bitmap(expected);
-
-    BITMAP* dropper = PointerBitmap(PointerKind::Dropper);
-    EXPECT_EQ(getpixel(dropper, 2, 2), 9);   // the black bulb, filled
-    EXPECT_EQ(getpixel(dropper, 1, 5), 9);
-    EXPECT_EQ(getpixel(dropper, 0, 0), 0);   // its rounded corner
-    for (int y = 7; y <= 12; ++y) EXPECT_EQ(getpixel(dropper, 2, y), 11) << y;  // the glass tube
-    EXPECT_EQ(getpixel(dropper, 2, 14), 10);  // the tip at the hot spot
-    EXPECT_EQ(getpixel(dropper, 0, 8), 0);
-    EXPECT_EQ(CountColor(dropper, 11), 6);
 }
 
 TEST_F(PointersTest, BusyPointerIsALetteredBox) {
