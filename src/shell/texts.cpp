@@ -7,9 +7,6 @@
 
 #include "widgets/widgets.h"
 
-const char* const ProgramTitle = "Duzuva v1.1.2";
-const char* const ReleaseDate = "24 Mar 1999";
-
 namespace {
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -3,8 +3,7 @@
 
 #include <string>
 
-extern const char* const ProgramTitle;
-extern const char* const ReleaseDate;
+#include "model/program_info.h"
 
 std::string UsageText();
 std::string VersionText();

@@ -1,0 +1,56 @@
+// The File menu's "&Change Game" and "&Revert ": both drop the game in
+// memory with everything not saved, the first to open another one from the
+// driver list, the second to read the same driver and ROM files again.
+#include <allegro.h>
+
+#include <string>
+
+#include "editor/commands.h"
+#include "editor/driver_dialog.h"
+#include "editor/open_game.h"
+#include "model/game_model.h"
+#include "model/prompts.h"
+#include "widgets/pointers.h"
+
+namespace {
+
+bool ConfirmDroppingTheGame() {
+    return ShowAlert("ARE YOU SURE?", "You can't undo this!", "(even if we had an undo)",
+                     "&Continue", "Cancel", 0, 0) == 1;
+}
+
+}  // namespace
+
+int ChangeGameCommand() {
+    if (GameDriver.GameLoaded && !ConfirmDroppingTheGame()) return D_O_K;
+    // From here on the old game is gone, whatever is chosen next.
+    UnloadGame();
+    SelectDriver();
+    ShowBusyPointer();
+    if (!ChosenDriverPath.empty()) {
+        const std::string path = ChosenDriverPath;
+        OpenGame(path);
+        if (!GameDriver.GameLoaded) {
+            ShowModePointer();
+            ShowAlert("Error loading driver:", path.c_str(), "Sorry.", "&Okay", nullptr, 'o', 0);
+            UnloadGame();
+        }
+    }
+    ShowModePointer();
+    return D_REDRAW;
+}
+
+int RevertCommand() {
+    if (!GameDriver.GameLoaded) {
+        ShowAlert("Cannot revert graphics!", "No romdata loaded!", "Sorry.", "&Okay", nullptr, 'o',
+                  0);
+        return D_O_K;
+    }
+    if (!ConfirmDroppingTheGame()) return D_O_K;
+    ShowBusyPointer();
+    // Unloading empties the game model, the driver path with it.
+    const std::string path = GameDriver.DriverPath;
+    OpenGame(path);
+    ShowModePointer();
+    return D_REDRAW;
+}
