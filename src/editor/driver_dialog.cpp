@@ -24,6 +24,8 @@ constexpr int kScrollBarWidth = 13;
 constexpr int kPanelGap = 4;
 constexpr int kPanelWidth = 101;
 
+DriverDialogRunner g_runner = nullptr;
+
 void* Text(const char* text) { return const_cast<char*>(text); }
 
 DIALOG g_dialog[kDriverObjectCount + 1] = {
@@ -106,6 +108,8 @@ std::string Format(const char* format, const char* text) {
 }  // namespace
 
 DIALOG* DriverDialog() { return g_dialog; }
+
+void SetDriverDialogRunner(DriverDialogRunner runner) { g_runner = runner; }
 
 char* DriverListGetter(int index, int* count) {
     if (index < 0) {
@@ -245,5 +249,8 @@ void SelectDriver() {
     dialog[kDriverList].d2 = 0;
     centre_dialog(dialog);
     set_dialog_color(dialog, kKitText, kKitFace);
-    do_dialog(dialog, kDriverList);
+    if (g_runner)
+        g_runner(dialog, kDriverList);
+    else
+        do_dialog(dialog, kDriverList);
 }

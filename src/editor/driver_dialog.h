@@ -29,6 +29,11 @@ DIALOG* DriverDialog();
 // "drivers" or "expdriv" directory only an alert is shown.
 void SelectDriver();
 
+// What runs the dialog: do_dialog, unless a test puts in its own (nullptr
+// restores do_dialog).
+using DriverDialogRunner = int (*)(DIALOG* dialog, int focus);
+void SetDriverDialogRunner(DriverDialogRunner runner);
+
 // The list's dialog procedure: builds the catalogue at the start and frees it
 // at the end, searches by first letter, and draws the info panel.
 int DriverListProc(int msg, DIALOG* d, int c);

@@ -11,6 +11,7 @@
 #include "editor/driver_dialog.h"
 #include "editor/main_screen.h"
 #include "editor/open_game.h"
+#include "drivers/catalogue.h"
 #include "model/editor_state.h"
 #include "model/game_model.h"
 #include "model/preferences.h"
@@ -173,6 +174,88 @@ TEST_F(GameCommandsTest, ChangeGameDropsTheGameBeforeTheDialog) {
     ASSERT_EQ(asked.size(), 2u);
     ExpectTheQuestion(asked[0]);
     EXPECT_EQ(asked[1].line2, "DRIVERS directory not found!");
+}
+
+// Runs the driver dialog as a user would: the list starts, the letter is
+// typed, then OK (or Esc) ends it.
+struct ScriptedDriverDialog {
+    static inline int letter = 0;
+    static inline bool ok = true;
+    static inline std::vector<std::string> shown;
+    static int Run(DIALOG* dialog, int focus) {
+        EXPECT_EQ(focus, kDriverList);
+        DIALOG& list = dialog[kDriverList];
+        shown.clear();
+        if (DriverListProc(MSG_START, &list, 0) != D_CLOSE) {
+            for (int i = 0; DriverListGetter(i, nullptr); ++i) shown.push_back(DriverListGetter(i, nullptr));
+            if (letter) DriverListProc(MSG_CHAR, &list, letter);
+            if (ok) ChooseDriver(&dialog[kDriverOk]);
+        }
+        DriverListProc(MSG_END, &list, 0);
+        return ok ? kDriverOk : -1;
+    }
+};
+
+class ChangeGameTest : public GameCommandsTest {
+protected:
+    void SetUp() override {
+        GameCommandsTest::SetUp();
+        SetDriverDialogRunner(ScriptedDriverDialog::Run);
+        std::string other = kDriver;
+        other.replace(other.find("My Game"), 7, "Other Game");
+        test::WriteFile("drivers/other.ini", other);
+        test::WriteBytes("other/gfx.bin", std::vector<uint8_t>(32, 0));
+        test::WriteFile("expdriv/broken.ini", "[General]\nDescription = Broken\n");
+    }
+    void TearDown() override {
+        SetDriverDialogRunner(nullptr);
+        GameCommandsTest::TearDown();
+    }
+    test::MemoryScreen screen_;
+};
+
+TEST_F(ChangeGameTest, TheChosenGameOpensOnItsFirstBank) {
+    EditTheGame();
+    ScriptedDriverDialog::letter = 'o';
+    ScriptedDriverDialog::ok = true;
+    test::Prompts().alertAnswers = {1};
+    EXPECT_EQ(ChangeGameCommand(), D_REDRAW);
+    EXPECT_EQ(ScriptedDriverDialog::shown, (std::vector<std::string>{"Broken", "My Game", "Other Game"}));
+    ASSERT_TRUE(GameDriver.GameLoaded);
+    EXPECT_EQ(GameDriver.Description, "Other Game");
+    EXPECT_EQ(GameDriver.DriverPath, "drivers/other.ini");
+    EXPECT_EQ(EditorState.CurrentBank, 0);
+    EXPECT_EQ(EditorState.ViewBank, &GameDriver.GfxBanks[0]);
+    EXPECT_EQ(EditorState.CurrentPalette, 0);
+    EXPECT_EQ(ChosenDriverPath, "drivers/other.ini");
+    EXPECT_EQ(test::Prompts().asked.size(), 1u);  // the question only
+    EXPECT_TRUE(DriverCatalogue.empty());         // released with the dialog
+}
+
+TEST_F(ChangeGameTest, CancellingTheDialogLeavesNoGame) {
+    ScriptedDriverDialog::letter = 'o';
+    ScriptedDriverDialog::ok = false;
+    test::Prompts().alertAnswers = {1};
+    EXPECT_EQ(ChangeGameCommand(), D_REDRAW);
+    EXPECT_FALSE(GameDriver.GameLoaded);
+    EXPECT_EQ(EditorState.ViewBank, nullptr);
+    EXPECT_EQ(ChosenDriverPath, "");
+}
+
+TEST_F(ChangeGameTest, ADriverThatFailsShowsTheLoaderThenNamesThePath) {
+    ScriptedDriverDialog::letter = 'b';
+    ScriptedDriverDialog::ok = true;
+    test::Prompts().alertAnswers = {1};
+    EXPECT_EQ(ChangeGameCommand(), D_REDRAW);
+    EXPECT_FALSE(GameDriver.GameLoaded);
+    const auto& asked = test::Prompts().asked;
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[1].line1, "Error");
+    EXPECT_EQ(asked[2].line1, "Error loading driver:");
+    EXPECT_EQ(asked[2].line2, "expdriv/broken.ini");
+    EXPECT_EQ(asked[2].line3, "Sorry.");
+    EXPECT_EQ(asked[2].button1, "&Okay");
+    EXPECT_EQ(asked[2].button2, "");
 }
 
 TEST_F(GameCommandsTest, ChangeGameWithoutAGameAsksNothing) {

@@ -1,0 +1,220 @@
+# The dialogs a user walks through with the demo game: Change Game with
+# type-ahead and its info panel, a snapshot from the list, Esc leaving no
+# game, a driver that fails to load, Revert after an unsaved edit, the
+# Readme and What's New viewers, the about box, the preferences with the
+# resolution notice and the font switch, and Esc at the exit question.
+source "$(dirname "$0")/lib.sh"
+start_x
+demo_fixture
+check() { python3 "$SOURCE_DIR/tests/e2e/screen_check.py" "$@"; }
+find_text() { python3 "$SOURCE_DIR/tests/e2e/find_text.py" "$@"; }
+
+# wait_at NAME X Y TEXT: shots until TEXT shows centred on X with its top at Y.
+wait_at() {
+  local name=$1 i
+  shift
+  for i in $(seq 1 50); do
+    shot "$name" >/dev/null
+    check text "$SHOTS/$name.png" "$@" >/dev/null && return 0
+    sleep 0.2
+  done
+  check text "$SHOTS/$name.png" "$@"
+  return 1
+}
+
+# wait_text NAME TEXT [X0 Y0 X1 Y1]: shots until TEXT shows in the region.
+wait_text() {
+  local name=$1 i
+  shift
+  for i in $(seq 1 50); do
+    shot "$name" >/dev/null
+    find_text "$SHOTS/$name.png" "$@" >/dev/null && return 0
+    sleep 0.2
+  done
+  find_text "$SHOTS/$name.png" "$@"
+  return 1
+}
+
+# wait_bank NAME: shots until the bank view shows bank 0 of the demo as its
+# ROM files hold it.
+wait_bank() {
+  local i
+  for i in $(seq 1 50); do
+    shot "$1" >/dev/null
+    check bank "$SHOTS/$1.png" drivers/demo.ini demo 0 0 >/dev/null && return 0
+    sleep 0.2
+  done
+  check bank "$SHOTS/$1.png" drivers/demo.ini demo 0 0
+  return 1
+}
+
+# The demo, one driver in a subdirectory and one that cannot be loaded.
+mkdir -p drivers/sub
+printf '[General]\nDescription = Alpha Game\n' >drivers/sub/alpha.ini
+printf '[General]\nDescription = Broken Game\n' >drivers/broken.ini
+
+start_app
+wait_at start 64 129 "No game loaded." || fail "the editor did not start without a game"
+
+# Change Game without a game asks nothing. The list starts on its first
+# entry; the panel beside it tells about the selected driver.
+key alt+f c
+wait_at driver-dialog 155 48 "Select a Driver..." || fail "the driver dialog did not open"
+check text "$SHOTS/driver-dialog.png" 263 70 "sub         " || fail "panel: directory of Alpha Game"
+check text "$SHOTS/driver-dialog.png" 263 86 "alpha.ini   " || fail "panel: file of Alpha Game"
+check text "$SHOTS/driver-dialog.png" 251 106 "0 banks  " || fail "panel: banks of Alpha Game"
+key d
+wait_at driver-demo 263 70 "DRIVERS     " || fail "d did not select Duzuva Demo"
+check text "$SHOTS/driver-demo.png" 263 86 "demo.ini    " || fail "panel: file of the demo"
+check text "$SHOTS/driver-demo.png" 251 106 "3 banks  " || fail "panel: banks of the demo"
+check text "$SHOTS/driver-demo.png" 263 116 " 2 4   16   " || fail "panel: colours of the demo"
+check text "$SHOTS/driver-demo.png" 263 126 "11 palettes " || fail "panel: palettes of the demo"
+note "driver dialog: type-ahead and the info panel"
+
+# Alt+P takes a snapshot and leaves the selection as it was.
+key alt+p
+wait_for 50 test -s snapshot/snap0000.pcx || fail "Alt+P in the list took no snapshot"
+wait_at driver-after-snap 263 86 "demo.ini    " || fail "the snapshot changed the selection"
+
+# Enter moves on to OK, Enter again opens the game.
+key Return Return
+wait_at opened 48 129 "Duzuva Demo" || fail "the chosen game did not open"
+check text "$SHOTS/opened.png" 265 129 "01/03" || fail "the game did not open on its first bank"
+wait_bank opened-bank || fail "bank 0 does not show the ROM files"
+note "Enter, Enter opens the chosen game"
+
+# An edit that is not saved: sprite 33 of the font over sprite 0.
+click 14 154
+click 26 113
+click 6 146
+click 69 115
+move_mouse 300 60
+shot edited >/dev/null
+check sprite "$SHOTS/edited.png" drivers/demo.ini demo 0 0 33 2 142 || fail "Back did not store sprite 33 over sprite 0"
+! check bank "$SHOTS/edited.png" drivers/demo.ini demo 0 0 >/dev/null || fail "the edit does not show"
+key alt+f r
+wait_text revert-question "ARE YOU SURE?" || fail "Revert did not ask"
+key Return
+wait_bank reverted || fail "Revert did not bring back the ROM's graphics"
+check text "$SHOTS/reverted.png" 48 129 "Duzuva Demo" || fail "the game is not open after Revert"
+note "Revert drops the unsaved edit"
+
+# Change Game with a game asks first; Esc in the dialog leaves no game.
+key alt+f c
+wait_text change-question "You can't undo this!" || fail "Change Game did not ask"
+key Return
+wait_at driver-again 155 48 "Select a Driver..." || fail "the driver dialog did not open again"
+key Escape
+wait_at cancelled 64 129 "No game loaded." || fail "Esc in the dialog left a game loaded"
+note "Esc in the dialog: no game"
+
+# A driver that fails: the loader's error box, then the path.
+key alt+f c
+wait_at driver-broken 155 48 "Select a Driver..." || fail "the driver dialog did not open"
+key b Return Return
+wait_text loader-error "INI file error 'GfxDecodes'" || fail "no error box from the loader"
+key Return
+wait_text load-failed "Error loading driver:" || fail "no Error loading driver: alert"
+find_text "$SHOTS/load-failed.png" "drivers/broken.ini" >/dev/null || fail "the failed driver's path is not shown"
+key Return
+wait_at after-failure 64 129 "No game loaded." || fail "a game is loaded after the failure"
+note "a failing driver: loader box, then the path"
+
+# Readme: the text of txt/readme.txt, focused, so Page Down scrolls at once.
+key alt+h r
+wait_at readme 154 8 "Readme Text File" || fail "Readme did not open"
+find_text "$SHOTS/readme.png" "DUZUVA  v1.1.2" 7 17 300 30 >/dev/null || fail "Readme does not start with its first line"
+! find_text "$SHOTS/readme.png" "14  A worked example" >/dev/null || fail "the last contents line shows before scrolling"
+key Next
+wait_text readme-down "14  A worked example" 7 17 300 200 || fail "Page Down did not scroll"
+! find_text "$SHOTS/readme-down.png" "DUZUVA  v1.1.2" >/dev/null || fail "the first line still shows after Page Down"
+key o
+key alt+h w
+wait_at whatsnew 154 8 "What's New Text File" || fail "What's New did not open"
+find_text "$SHOTS/whatsnew.png" "WHAT'S NEW IN DUZUVA" 7 17 300 30 >/dev/null || fail "What's New shows another text"
+key o
+note "Readme scrolls with Page Down; What's New shows its own text"
+
+key alt+h a
+wait_text about "Duzuva v1.1.2 [24 Mar 1999] by" || fail "no about box"
+key Return
+wait_at after-about 64 129 "No game loaded." || fail "the about box did not close"
+
+# Preferences: 640x480 gives the notice once as the dialog closes.
+key alt+e f
+wait_at preferences 163 9 "Duzuva User Preferences" || fail "Preferences did not open"
+check text "$SHOTS/preferences.png" 63 146 "320x240" || fail "the resolution button does not show 320x240"
+click 63 150
+shot resolution-menu >/dev/null
+key Down Down Down Return
+move_mouse 300 180
+wait_at chose-640 63 146 "640x480" || fail "640x480 was not chosen"
+key c
+wait_text resolution-notice "be active the next time DUZUVA" || fail "no notice about the next start"
+key Return
+wait_at after-notice 64 129 "No game loaded." || fail "the notice did not close"
+
+# 320x240 and back to 640x480, the resolution the dialog opened with: no notice.
+key alt+e f
+move_mouse 300 180
+wait_at preferences-2 63 146 "640x480" || fail "the dialog forgot 640x480"
+click 63 150
+key Return
+move_mouse 300 180
+wait_at chose-320 63 146 "320x240" || fail "320x240 was not chosen"
+click 63 150
+key Down Down Down Return
+move_mouse 300 180
+wait_at chose-640-again 63 146 "640x480" || fail "640x480 was not chosen again"
+key c
+wait_at no-notice 64 129 "No game loaded." || fail "the dialog did not close without a notice"
+note "the resolution notice only for a real change"
+
+# Use New Font off: the main screen is drawn in the library's font at once.
+key alt+e f
+wait_at preferences-3 163 9 "Duzuva User Preferences" || fail "Preferences did not open again"
+key n
+shot font-unchecked >/dev/null
+key c
+move_mouse 300 60
+for i in $(seq 1 50); do
+  shot library-font >/dev/null
+  ! check text "$SHOTS/library-font.png" 64 129 "No game loaded." >/dev/null && break
+  sleep 0.2
+done
+! check text "$SHOTS/library-font.png" 64 129 "No game loaded." >/dev/null || fail "the main screen still uses the program's font"
+sleep 0.5
+shot library-font >/dev/null
+note "Use New Font off redraws in the library's font"
+
+# With a game loaded, Esc at the exit question leaves.
+key alt+f c
+sleep 0.5
+key d Return Return
+wait_bank last-game || fail "the demo did not open again"
+key alt+f x
+sleep 0.5
+shot exit-question >/dev/null
+key Escape
+wait_exit 15
+grep -q '^Font = 0$' duzuva.ini || fail "Font = 0 was not stored"
+grep -q '^H_Res = 640$' duzuva.ini || fail "H_Res = 640 was not stored"
+grep -q '^V_Res = 480$' duzuva.ini || fail "V_Res = 480 was not stored"
+note "Esc at the exit question leaves; Font = 0 and 640x480 stored"
+
+# A run that starts with the library's font draws the menu bar, the status
+# line and the bank view with its numbers exactly as the run that switched
+# to it. (The palette shown without a game may differ.)
+sed -i 's/^H_Res = 640$/H_Res = 320/; s/^V_Res = 480$/V_Res = 240/' duzuva.ini
+start_app
+move_mouse 300 60
+sleep 0.5
+shot reference-font >/dev/null
+for region in 258x13+0+0 320x115+0+125; do
+  differ=$(compare -metric AE "$SHOTS/library-font.png[$region]" "$SHOTS/reference-font.png[$region]" null: 2>&1 || true)
+  [ "$differ" = "0" ] || fail "region $region differs from a run in the library's font ($differ pixels)"
+done
+key alt+f x
+wait_exit 15
+note "the same screen as a run started in the library's font"
+echo PASS
