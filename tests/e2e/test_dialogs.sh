@@ -35,6 +35,20 @@ wait_text() {
   return 1
 }
 
+# press_until NAME KEY X Y TEXT: presses KEY (at most 40 times) until TEXT
+# shows centred on X at Y; the driver list steps through the games that
+# begin with the letter.
+press_until() {
+  local name=$1 k=$2 i
+  shift 2
+  for i in $(seq 1 40); do
+    shot "$name" >/dev/null
+    check text "$SHOTS/$name.png" "$@" >/dev/null && return 0
+    key "$k"
+  done
+  wait_at "$name" "$@"
+}
+
 # wait_bank NAME: shots until the bank view shows bank 0 of the demo as its
 # ROM files hold it.
 wait_bank() {
@@ -48,7 +62,8 @@ wait_bank() {
   return 1
 }
 
-# The demo, one driver in a subdirectory and one that cannot be loaded.
+# The demo with the pack of real games' drivers (their ROM files are not
+# here), one more driver in a subdirectory and one that cannot be loaded.
 mkdir -p drivers/sub
 printf '[General]\nDescription = Alpha Game\n' >drivers/sub/alpha.ini
 printf '[General]\nDescription = Broken Game\n' >drivers/broken.ini
@@ -56,16 +71,16 @@ printf '[General]\nDescription = Broken Game\n' >drivers/broken.ini
 start_app
 wait_at start 64 129 "No game loaded." || fail "the editor did not start without a game"
 
-# Change Game without a game asks nothing. The list starts on its first
-# entry; the panel beside it tells about the selected driver.
+# Change Game without a game asks nothing. Typing a letter again and again
+# steps through the games that begin with it; the panel beside the list
+# tells about the selected driver.
 key alt+f c
 wait_at driver-dialog 155 48 "Select a Driver..." || fail "the driver dialog did not open"
-check text "$SHOTS/driver-dialog.png" 263 70 "sub         " || fail "panel: directory of Alpha Game"
-check text "$SHOTS/driver-dialog.png" 263 86 "alpha.ini   " || fail "panel: file of Alpha Game"
-check text "$SHOTS/driver-dialog.png" 251 106 "0 banks  " || fail "panel: banks of Alpha Game"
-key d
-wait_at driver-demo 263 70 "DRIVERS     " || fail "d did not select Duzuva Demo"
-check text "$SHOTS/driver-demo.png" 263 86 "demo.ini    " || fail "panel: file of the demo"
+press_until driver-alpha a 263 86 "alpha.ini   " || fail "a did not reach Alpha Game"
+check text "$SHOTS/driver-alpha.png" 263 70 "sub         " || fail "panel: directory of Alpha Game"
+check text "$SHOTS/driver-alpha.png" 251 106 "0 banks  " || fail "panel: banks of Alpha Game"
+press_until driver-demo d 263 86 "demo.ini    " || fail "d did not reach Duzuva Demo"
+check text "$SHOTS/driver-demo.png" 263 70 "DRIVERS     " || fail "panel: directory of the demo"
 check text "$SHOTS/driver-demo.png" 251 106 "3 banks  " || fail "panel: banks of the demo"
 check text "$SHOTS/driver-demo.png" 263 116 " 2 4   16   " || fail "panel: colours of the demo"
 check text "$SHOTS/driver-demo.png" 263 126 "11 palettes " || fail "panel: palettes of the demo"
@@ -111,7 +126,8 @@ note "Esc in the dialog: no game"
 # A driver that fails: the loader's error box, then the path.
 key alt+f c
 wait_at driver-broken 155 48 "Select a Driver..." || fail "the driver dialog did not open"
-key b Return Return
+press_until driver-broken-game b 263 86 "broken.ini  " || fail "b did not reach Broken Game"
+key Return Return
 wait_text loader-error "INI file error 'GfxDecodes'" || fail "no error box from the loader"
 key Return
 wait_text load-failed "Error loading driver:" || fail "no Error loading driver: alert"
@@ -140,6 +156,19 @@ wait_text about "Duzuva v1.1.2 [24 Mar 1999] by" || fail "no about box"
 key Return
 wait_at after-about 64 129 "No game loaded." || fail "the about box did not close"
 
+# The demo again, with sprite 33 fetched into the edit grid: the
+# preferences leave the editing state as it was.
+key alt+f c
+wait_at driver-last 155 48 "Select a Driver..." || fail "the driver dialog did not open"
+press_until driver-demo-again d 263 86 "demo.ini    " || fail "d did not reach Duzuva Demo"
+key Return Return
+wait_at opened-again 48 129 "Duzuva Demo" || fail "the demo did not open again"
+click 14 154
+click 26 113
+move_mouse 300 60
+shot fetched >/dev/null
+check sprite "$SHOTS/fetched.png" drivers/demo.ini demo 0 0 33 96 20 || fail "Edit did not fetch sprite 33"
+
 # Preferences: 640x480 gives the notice once as the dialog closes.
 key alt+e f
 wait_at preferences 163 9 "Duzuva User Preferences" || fail "Preferences did not open"
@@ -152,7 +181,7 @@ wait_at chose-640 63 146 "640x480" || fail "640x480 was not chosen"
 key c
 wait_text resolution-notice "be active the next time DUZUVA" || fail "no notice about the next start"
 key Return
-wait_at after-notice 64 129 "No game loaded." || fail "the notice did not close"
+wait_at after-notice 48 129 "Duzuva Demo" || fail "the notice did not close"
 
 # 320x240 and back to 640x480, the resolution the dialog opened with: no notice.
 key alt+e f
@@ -167,8 +196,12 @@ key Down Down Down Return
 move_mouse 300 180
 wait_at chose-640-again 63 146 "640x480" || fail "640x480 was not chosen again"
 key c
-wait_at no-notice 64 129 "No game loaded." || fail "the dialog did not close without a notice"
-note "the resolution notice only for a real change"
+move_mouse 300 60
+wait_at no-notice 48 129 "Duzuva Demo" || fail "the dialog did not close without a notice"
+check sprite "$SHOTS/no-notice.png" drivers/demo.ini demo 0 0 33 96 20 || fail "the preferences changed the edit sprite"
+differ=$(compare -metric AE "$SHOTS/fetched.png[320x100+0+140]" "$SHOTS/no-notice.png[320x100+0+140]" null: 2>&1 || true)
+[ "$differ" = "0" ] || fail "the preferences changed the bank view ($differ pixels)"
+note "the resolution notice only for a real change; the editing state stays"
 
 # Use New Font off: the main screen is drawn in the library's font at once.
 key alt+e f
@@ -179,19 +212,15 @@ key c
 move_mouse 300 60
 for i in $(seq 1 50); do
   shot library-font >/dev/null
-  ! check text "$SHOTS/library-font.png" 64 129 "No game loaded." >/dev/null && break
+  ! check text "$SHOTS/library-font.png" 48 129 "Duzuva Demo" >/dev/null && break
   sleep 0.2
 done
-! check text "$SHOTS/library-font.png" 64 129 "No game loaded." >/dev/null || fail "the main screen still uses the program's font"
+! check text "$SHOTS/library-font.png" 48 129 "Duzuva Demo" >/dev/null || fail "the main screen still uses the program's font"
 sleep 0.5
 shot library-font >/dev/null
 note "Use New Font off redraws in the library's font"
 
 # With a game loaded, Esc at the exit question leaves.
-key alt+f c
-sleep 0.5
-key d Return Return
-wait_bank last-game || fail "the demo did not open again"
 key alt+f x
 sleep 0.5
 shot exit-question >/dev/null
@@ -202,19 +231,20 @@ grep -q '^H_Res = 640$' duzuva.ini || fail "H_Res = 640 was not stored"
 grep -q '^V_Res = 480$' duzuva.ini || fail "V_Res = 480 was not stored"
 note "Esc at the exit question leaves; Font = 0 and 640x480 stored"
 
-# A run that starts with the library's font draws the menu bar, the status
-# line and the bank view with its numbers exactly as the run that switched
-# to it. (The palette shown without a game may differ.)
+# A run that starts with the library's font and makes the same moves shows
+# the very same screen as the run that switched to it.
 sed -i 's/^H_Res = 640$/H_Res = 320/; s/^V_Res = 480$/V_Res = 240/' duzuva.ini
-start_app
+start_app demo
+wait_bank reference-loaded || fail "the reference run did not open the demo"
+click 14 154
+click 26 113
 move_mouse 300 60
 sleep 0.5
 shot reference-font >/dev/null
-for region in 258x13+0+0 320x115+0+125; do
-  differ=$(compare -metric AE "$SHOTS/library-font.png[$region]" "$SHOTS/reference-font.png[$region]" null: 2>&1 || true)
-  [ "$differ" = "0" ] || fail "region $region differs from a run in the library's font ($differ pixels)"
-done
+differ=$(compare -metric AE "$SHOTS/library-font.png" "$SHOTS/reference-font.png" null: 2>&1 || true)
+[ "$differ" = "0" ] || fail "the switched font differs from a run in the library's font ($differ pixels)"
 key alt+f x
+key x
 wait_exit 15
 note "the same screen as a run started in the library's font"
 echo PASS
