@@ -1,7 +1,5 @@
 #include "drivers/catalogue.h"
 
-#include <allegro.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <new>
@@ -9,11 +7,7 @@
 #include "drivers/driver_keys.h"
 #include "drivers/driver_scan.h"
 #include "drivers/subdirs.h"
-#include "widgets/screen_scale.h"
-#include "widgets/drawing.h"
-#include "widgets/pointers.h"
 #include "model/prompts.h"
-#include "widgets/widgets.h"
 
 std::vector<CatalogueEntry> DriverCatalogue;
 int CatalogueCount = 0;
@@ -21,70 +15,32 @@ int CatalogueSelection = 0;
 
 namespace {
 
-// Once a key has been pressed the progress bar is redrawn only this often.
-constexpr int kSkippedRedrawStep = 25;
-
 int g_fileTotal = 0;
 int g_entryCounter = 0;
 int g_skipMark = 0;
 bool g_skipped = false;
-bool g_panelDrawn = false;
+bool g_counted = false;
 std::function<bool()> g_keyWaiting;
 std::function<void()> g_discardKey;
+CatalogueProgress g_silent;
+CatalogueProgress* g_progress = &g_silent;
 
 DriverKeys& Keys() {
     static DriverKeys keys;
     return keys;
 }
 
-bool KeyWaiting() { return g_keyWaiting ? g_keyWaiting() : keypressed() != 0; }
+bool KeyWaiting() { return g_keyWaiting ? g_keyWaiting() : g_progress->KeyWaiting(); }
 
 void DiscardKey() {
     if (g_discardKey)
         g_discardKey();
     else if (!g_keyWaiting)
-        readkey();
+        g_progress->DiscardKey();
 }
 
 // The part of a path the scan formed, after its last '/'.
 std::string ScanFileName(const std::string& path) { return FileNamePart(path, "/"); }
-
-std::string DirectoryName(int dirTag) {
-    switch (dirTag) {
-    case kTagDrivers: return "DRIVERS";
-    case kTagExpdriv: return "EXPDRIV";
-    case kTagSkipped: return "-------";
-    default:
-        if (dirTag >= 0 && dirTag < SubdirCount) return SubdirNames[static_cast<size_t>(dirTag)];
-        return "";
-    }
-}
-
-void DrawScanPanel(BITMAP* bmp) {
-    scare_mouse();
-    rectfill(bmp, 40, 80, 280, 180, kKitFace);
-    DrawBevelBox(bmp, 40, 80, 241, 101, true);
-    textout_centre_ex(bmp, font, "Counting...", 160, 100, kKitText, kKitFace);
-    unscare_mouse();
-    PresentScreen();  // the scan polls no mouse, so the window is shown here
-}
-
-void DrawProgress(BITMAP* bmp, const CatalogueEntry& entry) {
-    scare_mouse();
-    DrawProgressBar(bmp, 60, 123, 200, 20, g_entryCounter, g_fileTotal);
-    if (!g_skipped) {
-        textprintf_centre_ex(bmp, font, 158, 151, kKitText, kKitFace, "    %s    ",
-                             DirectoryName(entry.dirTag).c_str());
-        textprintf_centre_ex(bmp, font, 158, 165, kKitText, kKitFace, "    %s    ",
-                             ScanFileName(entry.path).c_str());
-    } else {
-        static const char kBlank[] = "                   ";
-        textout_centre_ex(bmp, font, kBlank, 158, 151, kKitText, kKitFace);
-        textout_centre_ex(bmp, font, kBlank, 158, 165, kKitText, kKitFace);
-    }
-    unscare_mouse();
-    PresentScreen();
-}
 
 struct DirectoryScan {
     std::string dir;
@@ -104,6 +60,8 @@ std::vector<std::string> DriverPaths(const std::string& dir) {
 }
 
 }  // namespace
+
+void SetCatalogueProgress(CatalogueProgress* progress) { g_progress = progress ? progress : &g_silent; }
 
 void SetCatalogueKeySource(std::function<bool()> waiting, std::function<void()> discard) {
     g_keyWaiting = std::move(waiting);
@@ -144,10 +102,9 @@ CatalogueEntry ReadCatalogueEntry(const std::string& path, int dirTag, DriverKey
 }
 
 void ScanDriverFile(const std::string& path, int /*attributes*/, int source) {
-    BITMAP* bmp = gui_get_screen();
-    if (g_fileTotal == 0 && !g_panelDrawn) {
-        if (bmp) DrawScanPanel(bmp);
-        g_panelDrawn = true;
+    if (g_fileTotal == 0 && !g_counted) {
+        g_progress->Counting();
+        g_counted = true;
     }
     if (source == kSourceCount) return;
     if (g_entryCounter >= static_cast<int>(DriverCatalogue.size())) return;
@@ -168,17 +125,17 @@ void ScanDriverFile(const std::string& path, int /*attributes*/, int source) {
         entry.dirTag = kTagSkipped;
     }
     ++g_entryCounter;
-    if (bmp && (!g_skipped || g_entryCounter % kSkippedRedrawStep == 0)) DrawProgress(bmp, entry);
+    g_progress->FileDone(entry, g_entryCounter, g_fileTotal, g_skipped);
 }
 
 bool BuildCatalogue() {
-    ShowBusyPointer();
+    g_progress->Begin();
     BuildSubdirList();
     DriverCatalogue.clear();
     CatalogueCount = 0;
     CatalogueSelection = 0;
     g_fileTotal = 0;
-    g_panelDrawn = false;
+    g_counted = false;
 
     std::vector<DirectoryScan> scans;
     if (DirectoryExists(kExpDrivDir)) scans.push_back({kExpDrivDir, kSourceExpdriv, {}});
@@ -198,7 +155,7 @@ bool BuildCatalogue() {
     }
 
     if (g_fileTotal == 0) {
-        ShowModePointer();
+        g_progress->End();
         ShowAlert("No drivers found or", "driver directories not found", "", "Bummin!", nullptr, 0,
                   0);
         return false;
@@ -208,16 +165,10 @@ bool BuildCatalogue() {
         DriverCatalogue.resize(static_cast<size_t>(g_fileTotal));
     } catch (const std::bad_alloc&) {
         DriverCatalogue.clear();
-        ShowModePointer();
+        g_progress->End();
         return true;
     }
-    if (BITMAP* bmp = gui_get_screen()) {
-        scare_mouse();
-        textprintf_centre_ex(bmp, font, 160, 100, kKitText, kKitFace, "Scanning %d drivers",
-                             g_fileTotal);
-        unscare_mouse();
-        PresentScreen();
-    }
+    g_progress->Scanning(g_fileTotal);
 
     // Reading pass.
     g_entryCounter = 0;
@@ -233,7 +184,7 @@ bool BuildCatalogue() {
                      [](const CatalogueEntry& a, const CatalogueEntry& b) {
                          return a.description < b.description;
                      });
-    ShowModePointer();
+    g_progress->End();
     return true;
 }
 

@@ -1,7 +1,9 @@
 // The driver catalogue of the selection dialog: one entry per driver file in
 // "expdriv", "drivers" and the subdirectories of "drivers", with the long
 // name, bank and palette counts, colour depths and origin of each, sorted by
-// long name. Building it shows a progress panel and stops at a key press.
+// long name. The scan itself touches neither the screen nor the keyboard:
+// it reports its progress to a CatalogueProgress, which the editor gives a
+// panel and a key that stops the scan.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +43,27 @@ extern std::vector<CatalogueEntry> DriverCatalogue;
 extern int CatalogueCount;
 extern int CatalogueSelection;
 
+// What the scan tells while it runs, and how it learns that the user wants
+// it cut short. Every method does nothing by default.
+class CatalogueProgress {
+public:
+    virtual ~CatalogueProgress() = default;
+    virtual void Begin() {}               // the scan starts
+    virtual void Counting() {}            // the first driver file is counted
+    virtual void Scanning(int /*total*/) {}  // the reading pass of `total` files starts
+    // Asked before each file of the reading pass and once after it: true
+    // skips the file and every later one.
+    virtual bool KeyWaiting() { return false; }
+    virtual void DiscardKey() {}
+    // File `done` of `total` has been read (or skipped, `skipped` true).
+    virtual void FileDone(const CatalogueEntry& /*entry*/, int /*done*/, int /*total*/,
+                          bool /*skipped*/) {}
+    virtual void End() {}                 // before the scan's alert, and at its end
+};
+
+// The progress BuildCatalogue reports to; nullptr (the start) for none.
+void SetCatalogueProgress(CatalogueProgress* progress);
+
 // Scans the driver directories into DriverCatalogue. False, after the alert
 // "No drivers found or" / "driver directories not found", when no driver
 // file exists. Within a directory files come in byte order of their names.
@@ -56,8 +79,7 @@ void FreeCatalogue();
 // or looking at the keyboard. `keys` is scratch space reused between files.
 CatalogueEntry ReadCatalogueEntry(const std::string& path, int dirTag, DriverKeys& keys);
 
-// The key press that cuts the scan short. By default Allegro's keypressed()
-// and readkey(); tests and benchmarks put in their own. `waiting` is asked
-// once before each file of the reading pass and once after the pass.
-// Passing empty functions restores the default.
+// The key press that cuts the scan short, in place of the progress's own.
+// `waiting` is asked once before each file of the reading pass and once
+// after the pass. Passing empty functions restores the progress's.
 void SetCatalogueKeySource(std::function<bool()> waiting, std::function<void()> discard);

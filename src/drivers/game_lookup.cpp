@@ -2,7 +2,6 @@
 
 #include "drivers/driver_scan.h"
 #include "drivers/subdirs.h"
-#include "model/preferences.h"
 
 std::string FindGameDriver(const std::string& name) {
     if (name.empty()) return {};
@@ -15,16 +14,12 @@ std::string FindGameDriver(const std::string& name) {
         if (!path.empty()) return path;
     }
 
-    // The subdirectories are searched whatever the preference says.
-    bool subdirs = Preferences.Driver_Subdirs;
-    Preferences.Driver_Subdirs = true;
-    BuildSubdirList();
-    std::string found;
-    for (const std::string& sub : SubdirNames) {
-        found = FindDriverFile(std::string(kDriversDir) + "/" + sub, game);
-        if (!found.empty()) break;
+    // The subdirectories are searched whatever the preference says, in a
+    // list of this search's own: the shared list indexes catalogue entries
+    // and the setting belongs to the user.
+    for (const std::string& sub : ScanSubdirNames(kDriversDir)) {
+        std::string found = FindDriverFile(std::string(kDriversDir) + "/" + sub, game);
+        if (!found.empty()) return found;
     }
-    FreeSubdirList();
-    Preferences.Driver_Subdirs = subdirs;
-    return found;
+    return {};
 }

@@ -11,6 +11,7 @@
 #include "drivers/driver_file.h"
 #include "drivers/listings.h"
 #include "model/editor_state.h"
+#include "editor/catalogue_panel.h"
 #include "editor/main_screen.h"
 #include "editor/sprite_ops.h"
 #include "editor/undo_commands.h"
@@ -166,11 +167,13 @@ int RunDuzuva(int argc, char** argv) {
     } else {
         InstallWidgetKit();
         SetPromptResponder(&ScreenPrompts());
+        SetCatalogueProgress(&ScreenCataloguePanel());
         StartupPending = true;
         show_mouse(nullptr);
         ShowModePointer();
         SetGuiColors();
         do_dialog(MainDialog(), -1);
+        SetCatalogueProgress(nullptr);
         SetPromptResponder(nullptr);
         LeaveScaledMode();
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);

@@ -35,11 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Preferences = PreferencesRecord{};
     LoadPreferences();
     // The library writes an odd section header back otherwise than it read
-    // it ("[Sy stem]", "[Sys=tem]", "[System]" and a vertical tab), and then
-    // reads it as another section; only files whose headers are plain names
-    // in brackets make the round trip.
+    // it ("[Sy stem]", "[Sys=tem]", "[System]" and a vertical tab, a form
+    // feed before it), and then reads it as another section; only files
+    // without control characters whose headers are plain names in brackets
+    // make the round trip.
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    bool plain = text.find('\0') == std::string_view::npos;
+    bool plain = true;
+    for (char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r' && c != '\n') plain = false;
     for (size_t at = 0; plain && at < text.size();) {
         size_t end = text.find_first_of("\r\n", at);
         if (end == std::string_view::npos) end = text.size();

@@ -10,6 +10,7 @@
 
 #include "drivers/catalogue.h"
 #include "drivers/subdirs.h"
+#include "editor/catalogue_panel.h"
 #include "widgets/drawing.h"
 #include "widgets/pointers.h"
 #include "model/preferences.h"
@@ -51,9 +52,12 @@ protected:
         test::TempDirTest::SetUp();
         savedSubdirs_ = Preferences.Driver_Subdirs;
         Preferences.Driver_Subdirs = true;
+        // The editor's panel: the pointer, the drawing and the key.
+        SetCatalogueProgress(&ScreenCataloguePanel());
     }
     void TearDown() override {
         SetCatalogueKeySource(nullptr, nullptr);
+        SetCatalogueProgress(nullptr);
         FreeCatalogue();
         Preferences.Driver_Subdirs = savedSubdirs_;
         for (const auto& e : fs::recursive_directory_iterator(dir_))
@@ -314,6 +318,26 @@ TEST_F(CataloguePanelTest, DrawsNothingWithoutAScreen) {
     ASSERT_EQ(gui_get_screen(), nullptr);
     EXPECT_TRUE(BuildCatalogue());
     EXPECT_EQ(CatalogueCount, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Without a progress the scan is plain core code: it draws nothing, changes
+// no pointer, and reads every file.
+TEST_F(CatalogueTest, WithoutAProgressTheScanTouchesNoScreenOrPointer) {
+    MakeTree();
+    SetCatalogueProgress(nullptr);
+    test::MemoryScreen mem;
+    clear_to_color(mem.bmp(), 7);
+    ShowModePointer();
+    const PointerKind before = CurrentPointer();
+    ASSERT_TRUE(BuildCatalogue());
+    EXPECT_EQ(CurrentPointer(), before);
+    for (int y = 0; y < mem.bmp()->h; ++y)
+        for (int x = 0; x < mem.bmp()->w; ++x) ASSERT_EQ(getpixel(mem.bmp(), x, y), 7) << x << "," << y;
+    for (const CatalogueEntry& e : DriverCatalogue) EXPECT_NE(e.description, "Skipped.");
 }
 
 }  // namespace

@@ -132,9 +132,16 @@ TEST_F(OpenGameTest, SubdirectoriesAreSearchedEvenWithTheSettingOff) {
     EXPECT_EQ(SubdirCount, 0);
     EXPECT_TRUE(SubdirNames.empty());
 
+    // The list the catalogue built (and its entries index) stays as it is.
     Preferences.Driver_Subdirs = true;
+    BuildSubdirList();
+    const std::vector<std::string> listed = SubdirNames;
+    ASSERT_EQ(listed.size(), 2u);
     LoadGameByName("mygame");
     EXPECT_TRUE(Preferences.Driver_Subdirs);
+    EXPECT_EQ(SubdirNames, listed);
+    EXPECT_EQ(SubdirCount, 2);
+    FreeSubdirList();
 }
 
 TEST_F(OpenGameTest, TheDriverFileNameMayBeInCapitals) {
