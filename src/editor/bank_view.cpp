@@ -4,6 +4,7 @@
 #include "model/editor_state.h"
 #include "editor/main_screen.h"
 #include "model/interface_colors.h"
+#include "widgets/kit_canvas.h"
 
 namespace {
 
@@ -53,7 +54,8 @@ void DrawSheet(BITMAP* bmp, GfxBank& bank) {
 }
 
 void DrawBankView(DIALOG* d) {
-    BITMAP* bmp = create_bitmap_ex(8, d->w, d->h);
+    kit::Canvas canvas(d->w, d->h);
+    BITMAP* bmp = canvas.bmp();
     if (!bmp) return;
     clear_to_color(bmp, kKitFace);
     GfxBank* bank = BankOf(d);
@@ -62,14 +64,12 @@ void DrawBankView(DIALOG* d) {
     else if (Drawable(*bank))
         DrawSheet(bmp, *bank);
     DrawWidgetFrame(bmp, d->w, d->h, Highlighted(d), Highlighted(d));
-    blit(bmp, gui_get_screen(), 0, 0, d->x, d->y, d->w, d->h);
-    destroy_bitmap(bmp);
+    canvas.BlitTo(gui_get_screen(), d->x, d->y);
 }
 
 void RedrawHidingMouse(DIALOG* d) {
-    scare_mouse();
+    kit::HiddenMouse hidden;
     DrawBankView(d);
-    unscare_mouse();
 }
 
 // The button state of the last single click, compared with the second click

@@ -8,6 +8,7 @@
 #include "model/interface_colors.h"
 #include "model/text.h"
 #include "widgets/drawing.h"
+#include "widgets/kit_canvas.h"
 #include "widgets/pointers.h"
 #include "widgets/screen_scale.h"
 #include "widgets/widgets.h"
@@ -35,20 +36,22 @@ void CataloguePanel::Begin() { ShowBusyPointer(); }
 void CataloguePanel::Counting() {
     BITMAP* bmp = gui_get_screen();
     if (!bmp) return;
-    scare_mouse();
-    rectfill(bmp, 40, 80, 280, 180, kKitFace);
-    DrawBevelBox(bmp, 40, 80, 241, 101, true);
-    textout_centre_ex(bmp, font, "Counting...", 160, 100, kKitText, kKitFace);
-    unscare_mouse();
+    {
+        kit::HiddenMouse hidden;
+        rectfill(bmp, 40, 80, 280, 180, kKitFace);
+        DrawBevelBox(bmp, 40, 80, 241, 101, true);
+        textout_centre_ex(bmp, font, "Counting...", 160, 100, kKitText, kKitFace);
+    }
     PresentScreen();  // the scan polls no mouse, so the window is shown here
 }
 
 void CataloguePanel::Scanning(int total) {
     BITMAP* bmp = gui_get_screen();
     if (!bmp) return;
-    scare_mouse();
-    textprintf_centre_ex(bmp, font, 160, 100, kKitText, kKitFace, "Scanning %d drivers", total);
-    unscare_mouse();
+    {
+        kit::HiddenMouse hidden;
+        textprintf_centre_ex(bmp, font, 160, 100, kKitText, kKitFace, "Scanning %d drivers", total);
+    }
     PresentScreen();
 }
 
@@ -59,19 +62,20 @@ void CataloguePanel::DiscardKey() { readkey(); }
 void CataloguePanel::FileDone(const CatalogueEntry& entry, int done, int total, bool skipped) {
     BITMAP* bmp = gui_get_screen();
     if (!bmp || (skipped && done % kSkippedRedrawStep != 0)) return;
-    scare_mouse();
-    DrawProgressBar(bmp, 60, 123, 200, 20, done, total);
-    if (!skipped) {
-        textprintf_centre_ex(bmp, font, 158, 151, kKitText, kKitFace, "    %s    ",
-                             DirectoryName(entry.dirTag).c_str());
-        textprintf_centre_ex(bmp, font, 158, 165, kKitText, kKitFace, "    %s    ",
-                             FileNamePart(entry.path, "/").c_str());
-    } else {
-        static const char kBlank[] = "                   ";
-        textout_centre_ex(bmp, font, kBlank, 158, 151, kKitText, kKitFace);
-        textout_centre_ex(bmp, font, kBlank, 158, 165, kKitText, kKitFace);
+    {
+        kit::HiddenMouse hidden;
+        DrawProgressBar(bmp, 60, 123, 200, 20, done, total);
+        if (!skipped) {
+            textprintf_centre_ex(bmp, font, 158, 151, kKitText, kKitFace, "    %s    ",
+                                 DirectoryName(entry.dirTag).c_str());
+            textprintf_centre_ex(bmp, font, 158, 165, kKitText, kKitFace, "    %s    ",
+                                 FileNamePart(entry.path, "/").c_str());
+        } else {
+            static const char kBlank[] = "                   ";
+            textout_centre_ex(bmp, font, kBlank, 158, 151, kKitText, kKitFace);
+            textout_centre_ex(bmp, font, kBlank, 158, 165, kKitText, kKitFace);
+        }
     }
-    unscare_mouse();
     PresentScreen();
 }
 

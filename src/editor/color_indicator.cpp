@@ -3,6 +3,7 @@
 #include "widgets/drawing.h"
 #include "model/editor_state.h"
 #include "editor/main_screen.h"
+#include "widgets/kit_canvas.h"
 
 namespace {
 
@@ -12,7 +13,8 @@ int RightOf(const DIALOG* d) { return ColorAt(d->dp2, EditorState.RightColor); }
 
 void DrawIndicator(DIALOG* d) {
     const int W = d->w, H = d->h;
-    BITMAP* bmp = create_bitmap_ex(8, W, H);
+    kit::Canvas canvas(W, H);
+    BITMAP* bmp = canvas.bmp();
     if (!bmp) return;
     d->d1 = LeftOf(d);
     d->d2 = RightOf(d);
@@ -20,8 +22,7 @@ void DrawIndicator(DIALOG* d) {
     DrawBevelBox(bmp, 0, 0, W, H, false);
     rectfill(bmp, W / 3, H / 3, 2 * W / 3 - 1, 2 * H / 3 - 1, d->d1);
     DrawBevelBox(bmp, W / 3, H / 3, W / 3 + 1, H / 3 + 1, true);
-    blit(bmp, gui_get_screen(), 0, 0, d->x, d->y, W, H);
-    destroy_bitmap(bmp);
+    canvas.BlitTo(gui_get_screen(), d->x, d->y);
 }
 
 }  // namespace
@@ -41,9 +42,8 @@ int ColorIndicator(int msg, DIALOG* d, int) {
             // Any other message, idle ones included: catch up with colours
             // changed by a pick or a swatch click.
             if (LeftOf(d) != d->d1 || RightOf(d) != d->d2) {
-                scare_mouse();
+                kit::HiddenMouse hidden;
                 DrawIndicator(d);
-                unscare_mouse();
             }
             break;
     }

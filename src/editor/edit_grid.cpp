@@ -6,6 +6,7 @@
 #include "undo/history.h"
 #include "widgets/drawing.h"
 #include "widgets/pointers.h"
+#include "widgets/kit_canvas.h"
 
 namespace {
 
@@ -42,13 +43,13 @@ bool HaveMaps(const EditGridState* state) {
 }
 
 void DrawPreview(BITMAP* sprite, int x, int y) {
-    BITMAP* preview = create_bitmap_ex(8, sprite->w + 2, sprite->h + 2);
+    kit::Canvas canvas(sprite->w + 2, sprite->h + 2);
+    BITMAP* preview = canvas.bmp();
     if (!preview) return;
     clear_to_color(preview, kKitDark);
     blit(sprite, preview, 0, 0, 1, 1, sprite->w, sprite->h);
     DrawBevelBox(preview, 0, 0, preview->w, preview->h, false);
-    blit(preview, gui_get_screen(), 0, 0, x, y, preview->w, preview->h);
-    destroy_bitmap(preview);
+    canvas.BlitTo(gui_get_screen(), x, y);
 }
 
 // Every inner pixel through the maps, then one line over the first pixel
@@ -70,7 +71,8 @@ void DrawCells(BITMAP* bmp, BITMAP* sprite, const EditGridState& state) {
 
 void DrawGrid(DIALOG* d) {
     const int W = d->w, H = d->h;
-    BITMAP* bmp = create_bitmap_ex(8, W, H);
+    kit::Canvas canvas(W, H);
+    BITMAP* bmp = canvas.bmp();
     if (!bmp) return;
     clear_to_color(bmp, kKitFace);
     BITMAP* sprite = SpriteOf(d);
@@ -90,14 +92,12 @@ void DrawGrid(DIALOG* d) {
         if (d->d1 >= 0 && d->d2 >= 0) DrawPreview(sprite, d->d1, d->d2);
     }
     DrawWidgetFrame(bmp, W, H, Highlighted(d), Highlighted(d));
-    blit(bmp, gui_get_screen(), 0, 0, d->x, d->y, W, H);
-    destroy_bitmap(bmp);
+    canvas.BlitTo(gui_get_screen(), d->x, d->y);
 }
 
 void RedrawHidingMouse(DIALOG* d) {
-    scare_mouse();
+    kit::HiddenMouse hidden;
     DrawGrid(d);
-    unscare_mouse();
 }
 
 // The cell under inner pixel i; positions outside the inner area count as

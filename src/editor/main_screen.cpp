@@ -10,16 +10,15 @@
 #include "rom/decode.h"
 #include "undo/history.h"
 #include "model/interface_colors.h"
+#include "widgets/kit_canvas.h"
 
 char StartupGame[kMaxStartupGame + 2] = "";
 bool StartupPending = true;
 
 int ClearScreen(int msg, DIALOG* d, int c) {
     if (msg != MSG_DRAW) return d_clear_proc(msg, d, c);
-    scare_mouse();
-    int result = d_clear_proc(msg, d, c);
-    unscare_mouse();
-    return result;
+    kit::HiddenMouse hidden;
+    return d_clear_proc(msg, d, c);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "palette/palette_view.h"
 #include "model/interface_colors.h"
 #include "model/text.h"
+#include "widgets/kit_canvas.h"
 
 namespace {
 
@@ -121,19 +122,19 @@ int StatusPanel(int msg, DIALOG* d, int) {
             // The panel has no area of its own, so the dialog manager does not
             // hide the pointer for it; a pointer left over the text would put
             // back stale pixels when it moves.
-            scare_mouse();
-            DrawPanel();
-            unscare_mouse();
+            {
+                kit::HiddenMouse hidden;
+                DrawPanel();
+            }
             break;
         case MSG_IDLE: {
             const GfxBank* bank = PanelBank();
             if (!bank || (bank->hovered == d->d1 && bank->selected == d->d2)) break;
             d->d1 = bank->hovered;
             d->d2 = bank->selected;
-            scare_mouse();
+            kit::HiddenMouse hidden;
             DrawPanel();
             if (d->dp) object_message(static_cast<DIALOG*>(d->dp), MSG_DRAW, 0);
-            unscare_mouse();
             break;
         }
         default:

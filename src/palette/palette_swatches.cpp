@@ -4,6 +4,7 @@
 #include "model/editor_state.h"
 #include "palette/palette_view.h"
 #include "model/interface_colors.h"
+#include "widgets/kit_canvas.h"
 
 namespace {
 
@@ -25,7 +26,8 @@ void CellEdges(int size, int edges[5]) {
 
 void DrawSwatches(DIALOG* d) {
     const int W = d->w, H = d->h;
-    BITMAP* bmp = create_bitmap_ex(8, W, H);
+    kit::Canvas canvas(W, H);
+    BITMAP* bmp = canvas.bmp();
     if (!bmp) return;
     const PaletteViewRecord* view = ViewOf(d);
     if (!view) {
@@ -43,8 +45,7 @@ void DrawSwatches(DIALOG* d) {
     }
     const bool hot = d->d1 != 0;
     DrawWidgetFrame(bmp, W, H, hot, hot);
-    blit(bmp, gui_get_screen(), 0, 0, d->x, d->y, W, H);
-    destroy_bitmap(bmp);
+    canvas.BlitTo(gui_get_screen(), d->x, d->y);
 }
 
 }  // namespace
@@ -81,9 +82,10 @@ int PaletteSwatches(int msg, DIALOG* d, int) {
         case MSG_GOTMOUSE:
         case MSG_LOSTMOUSE:
             d->d1 = msg == MSG_GOTMOUSE;
-            scare_mouse();
-            DrawSwatches(d);
-            unscare_mouse();
+            {
+                kit::HiddenMouse hidden;
+                DrawSwatches(d);
+            }
             break;
         case MSG_CLICK: {
             const PaletteViewRecord* view = ViewOf(d);

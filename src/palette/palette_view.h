@@ -6,7 +6,9 @@
 
 struct PaletteViewRecord {
     PaletteColor colors[256] = {};  // indexed by screen colour index
-    int count = 2;   // 2^planes of the current bank, 2 without a game
+    // 2^planes of the current bank; 2 without a game (the default view),
+    // 0 between FreePaletteView and the next ResetPaletteView.
+    int count = 2;
     int base = kColorBase;
 };
 

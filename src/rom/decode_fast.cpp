@@ -223,28 +223,33 @@ struct CheckedReader {
     }
 };
 
-// Kernels: turn one sprite's source bytes into its words. Kind K >= 1:
-// every word has K groups; 0: any number; -1: bit by bit into the staging
-// buffer (no tables).
-template <int K, class Read>
+// How a kernel builds a sprite's words: a positive count means every word
+// of the plan has exactly that many groups (the loop is unrolled for it);
+// the two other cases are named.
+constexpr int kAnyGroups = 0;   // each word has its own number of groups
+constexpr int kBitByBit = -1;   // no tables: bit by bit into the staging buffer
+
+// Kernels: turn one sprite's source bytes into its words, for a plan whose
+// words have `Groups` groups each (or kAnyGroups, or kBitByBit).
+template <int Groups, class Read>
 inline void RunSprite(const PhasePlan& plan, const uint64_t* pool, Read read, uintptr_t dst,
                       int stagingPitch, int rows, uint8_t* staging) {
-    if constexpr (K >= 1) {
+    if constexpr (Groups >= 1) {
         const Group* g = plan.groups.data();
         const intptr_t* off = plan.offsets.data();
         const size_t count = plan.offsets.size();
-        for (size_t i = 0; i < count; ++i, g += K) {
+        for (size_t i = 0; i < count; ++i, g += Groups) {
             uint64_t v;
-            if constexpr (K == 1) {
+            if constexpr (Groups == 1) {
                 v = pool[g[0].table + read(g[0].rel)];
             } else {
                 v = 0;
-                for (int k = 0; k < K; ++k) v |= pool[g[k].table + read(g[k].rel)];
+                for (int k = 0; k < Groups; ++k) v |= pool[g[k].table + read(g[k].rel)];
                 v = AddLanes(v, kLanes17);
             }
             std::memcpy(reinterpret_cast<uint8_t*>(dst + off[i]), &v, 8);
         }
-    } else if constexpr (K == 0) {
+    } else if constexpr (Groups == kAnyGroups) {
         const Group* groups = plan.groups.data();
         const intptr_t* off = plan.offsets.data();
         for (size_t i = 0; i < plan.words.size(); ++i) {
@@ -278,23 +283,23 @@ inline void RunSprite(const PhasePlan& plan, const uint64_t* pool, Read read, ui
 // stores of one word then fill whole cache lines of a bitmap row, instead of
 // touching a line of every row per sprite. All eight sprites lie inside the
 // ROM image.
-template <int K>
+template <int Groups>
 inline void RunBatch(const PhasePlan& plan, const uint64_t* pool, const uint8_t* src, int64_t srcStep,
                      uintptr_t dst, intptr_t dstStep) {
     constexpr int B = 8;
     const Group* g = plan.groups.data();
     const intptr_t* off = plan.offsets.data();
     const size_t count = plan.offsets.size();
-    for (size_t i = 0; i < count; ++i, g += K) {
+    for (size_t i = 0; i < count; ++i, g += Groups) {
         const uintptr_t to = dst + off[i];
         for (int s = 0; s < B; ++s) {
             const uint8_t* from = src + s * srcStep;
             uint64_t v;
-            if constexpr (K == 1) {
+            if constexpr (Groups == 1) {
                 v = pool[g[0].table + from[g[0].rel]];
             } else {
                 v = 0;
-                for (int k = 0; k < K; ++k) v |= pool[g[k].table + from[g[k].rel]];
+                for (int k = 0; k < Groups; ++k) v |= pool[g[k].table + from[g[k].rel]];
                 v = AddLanes(v, kLanes17);
             }
             std::memcpy(reinterpret_cast<uint8_t*>(to + s * dstStep), &v, 8);
@@ -317,23 +322,23 @@ struct Run {
 
 // Sprites n0, n0 + nStep, ... all have the same bit phase, hence one plan;
 // their bases lie baseStep bits apart, a multiple of 8.
-template <int K>
+template <int Groups>
 void RunClass(const Run& r, const PhasePlan& plan, int n0, int nStep, int64_t base0, int64_t baseStep) {
     const uintptr_t line0 = reinterpret_cast<uintptr_t>(r.dest->line[0]);
     const uintptr_t stage = reinterpret_cast<uintptr_t>(r.staging);
-    const bool staged = !r.direct || K < 0;
+    const bool staged = !r.direct || Groups == kBitByBit;
     int64_t first = (base0 >> 3) + plan.minByte;
     const int64_t span = static_cast<int64_t>(plan.maxByte) - plan.minByte;
     const int64_t byteStep = baseStep >> 3;
     int64_t n = n0;
-    if constexpr (K >= 1) {
+    if constexpr (Groups >= 1) {
         if (r.direct) {
             const intptr_t dstStep = static_cast<intptr_t>(nStep) * r.sw;
             for (; n + 7 * static_cast<int64_t>(nStep) < r.count; n += 8 * nStep, first += 8 * byteStep) {
                 const int64_t a = std::min(first, first + 7 * byteStep);
                 const int64_t b = std::max(first, first + 7 * byteStep);
                 if (a < 0 || b + span >= r.size) break;
-                RunBatch<K>(plan, r.pool, r.rom + first, byteStep,
+                RunBatch<Groups>(plan, r.pool, r.rom + first, byteStep,
                             line0 + static_cast<uintptr_t>(n * r.sw), dstStep);
             }
         }
@@ -342,9 +347,9 @@ void RunClass(const Run& r, const PhasePlan& plan, int n0, int nStep, int64_t ba
         const int x0 = static_cast<int>(n) * r.sw;
         const uintptr_t to = staged ? stage : line0 + static_cast<uintptr_t>(x0);
         if (first >= 0 && first + span < r.size)
-            RunSprite<K>(plan, r.pool, DirectReader{r.rom + first}, to, r.stagingPitch, r.sh, r.staging);
+            RunSprite<Groups>(plan, r.pool, DirectReader{r.rom + first}, to, r.stagingPitch, r.sh, r.staging);
         else
-            RunSprite<K>(plan, r.pool, CheckedReader{r.rom, r.size, first}, to, r.stagingPitch, r.sh,
+            RunSprite<Groups>(plan, r.pool, CheckedReader{r.rom, r.size, first}, to, r.stagingPitch, r.sh,
                          r.staging);
         if (staged)
             for (int ty = 0; ty < r.sh; ++ty)
@@ -400,15 +405,15 @@ void DecodeSprites(const DecodeJob& job, const codec::Geometry& g, std::span<con
         const int64_t base0 = g.firstBit + n0 * g.step;
         const PhasePlan& plan = plans[base0 & 7];
         const int64_t baseStep = period * g.step;
-        const int kind = !plan.tableDriven ? -1 : plan.uniformGroups;
-        switch (kind) {
-            case -1: RunClass<-1>(r, plan, n0, period, base0, baseStep); break;
+        const int groups = !plan.tableDriven ? kBitByBit : plan.uniformGroups;
+        switch (groups) {
+            case kBitByBit: RunClass<kBitByBit>(r, plan, n0, period, base0, baseStep); break;
             case 1: RunClass<1>(r, plan, n0, period, base0, baseStep); break;
             case 2: RunClass<2>(r, plan, n0, period, base0, baseStep); break;
             case 3: RunClass<3>(r, plan, n0, period, base0, baseStep); break;
             case 4: RunClass<4>(r, plan, n0, period, base0, baseStep); break;
             case 8: RunClass<8>(r, plan, n0, period, base0, baseStep); break;
-            default: RunClass<0>(r, plan, n0, period, base0, baseStep); break;
+            default: RunClass<kAnyGroups>(r, plan, n0, period, base0, baseStep); break;
         }
     }
 }

@@ -15,7 +15,8 @@ int TestRomBit(std::span<const uint8_t> rom, int64_t n) {
 CodecResult DecodeBankReference(const DecodeJob& job, std::span<const uint8_t> rom, BITMAP* dest) {
     codec::Geometry g;
     if (CodecResult prepared = codec::Prepare(job, dest, g); !prepared) return prepared;
-    BITMAP* scratch = create_bitmap(g.sw, g.sh);
+    BitmapPtr owned(create_bitmap(g.sw, g.sh));
+    BITMAP* scratch = owned.get();
     if (!scratch) return {CodecFailure::OutOfMemory};
     clear_to_color(scratch, kColorBase);
 
@@ -38,6 +39,5 @@ CodecResult DecodeBankReference(const DecodeJob& job, std::span<const uint8_t> r
         }
         blit(scratch, dest, 0, 0, n * g.sw, 0, g.sw, g.sh);
     }
-    destroy_bitmap(scratch);
     return {};
 }

@@ -7,7 +7,8 @@
 CodecResult EncodeBankReference(const DecodeJob& job, BITMAP* src, std::span<uint8_t> rom) {
     codec::Geometry g;
     if (CodecResult prepared = codec::Prepare(job, src, g); !prepared) return prepared;
-    BITMAP* scratch = create_bitmap(g.sw, g.sh);
+    BitmapPtr owned(create_bitmap(g.sw, g.sh));
+    BITMAP* scratch = owned.get();
     if (!scratch) return {CodecFailure::OutOfMemory};
 
     const GfxDecode& L = *job.layout;
@@ -32,6 +33,5 @@ CodecResult EncodeBankReference(const DecodeJob& job, BITMAP* src, std::span<uin
             }
         });
     }
-    destroy_bitmap(scratch);
     return {};
 }

@@ -37,6 +37,16 @@ private:
     BITMAP* bmp_;
 };
 
+// Hides the mouse pointer while it lives, for drawing done outside the
+// dialog manager's redraw (scare_mouse / unscare_mouse in one scope).
+class HiddenMouse {
+public:
+    HiddenMouse() { scare_mouse(); }
+    ~HiddenMouse() { unscare_mouse(); }
+    HiddenMouse(const HiddenMouse&) = delete;
+    HiddenMouse& operator=(const HiddenMouse&) = delete;
+};
+
 // A widget procedure that draws in the kit's look and leaves every other
 // message to Allegro's own procedure `Base`.
 template <void (*Draw)(DIALOG*), int (*Base)(int, DIALOG*, int)>
