@@ -68,6 +68,7 @@ int MainKeys(int msg, DIALOG* d, int c) {
                 if (c == key.code) return key.action();
             if (c == KEY_F11 << 8) ResetLifeCounterKey();
             if (c == KEY_F12 << 8) LifeStepKey(static_cast<DIALOG*>(d->dp));
+            // Ctrl+Shift+Z normally arrives as Ctrl+Y (see InstallUndoHooks).
             if (c == (KEY_Z << 8 | kCtrlZ)) return key_shifts & KB_SHIFT_FLAG ? RedoCommand() : UndoCommand();
             if (c == (KEY_Y << 8 | kCtrlY)) return RedoCommand();
             if (c >> 8 == KEY_P) SnapshotCommand();

@@ -38,6 +38,20 @@ void PalettesChangedByUndo(int group) {
     ShowPalette(EditorState.CurrentPalette < count ? EditorState.CurrentPalette : count > 0 ? count - 1 : 0);
 }
 
+constexpr int kCtrlY = 25;  // the characters of Ctrl with a letter
+constexpr int kCtrlZ = 26;
+
+// Ctrl+Shift+Z goes into the key buffer as Ctrl+Y, its twin. Only here, as
+// the key goes down, is the Shift state the key's own: by the time the main
+// screen reads the buffer Shift may long be up again.
+int RedoKeyAsCtrlY(int key, int* scancode) {
+    if (key == kCtrlZ && *scancode == KEY_Z && (key_shifts & KB_SHIFT_FLAG)) {
+        *scancode = KEY_Y;
+        return kCtrlY;
+    }
+    return key;
+}
+
 void SetDisabled(MENU& item, bool disabled) {
     if (disabled)
         item.flags |= D_DISABLED;
@@ -65,4 +79,5 @@ void InstallUndoHooks() {
     hooks.historyChanged = UpdateUndoMenuItems;
     SetUndoHooks(hooks);
     UpdateUndoMenuItems();
+    keyboard_ucallback = RedoKeyAsCtrlY;
 }

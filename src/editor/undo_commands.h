@@ -8,7 +8,8 @@ int UndoCommand();
 int RedoCommand();
 
 // Installs the main screen's answers to the history: bank switching, the
-// palettes shown and written, and the menu items greyed out or not.
+// palettes shown and written, the menu items greyed out or not, and the
+// keyboard hook that turns Ctrl+Shift+Z into Ctrl+Y as the key goes down.
 void InstallUndoHooks();
 
 // Greys "&Undo" and "&Redo" out while there is nothing to undo or redo.

@@ -76,6 +76,7 @@ public:
         FreeSpriteClipboard();
         LifeGeneration = 0;
         SetUndoHooks(UndoHooks{});
+        keyboard_ucallback = nullptr;
         EditorState.EditSprite.reset();
         test::ScreenTest::TearDown();
     }
@@ -320,6 +321,17 @@ TEST_F(UndoTest, MenuItemsGreyOutAndKeysUndoAndRedo) {
     EXPECT_EQ(object_message(&keys, MSG_XCHAR, KEY_Z << 8 | 26), D_REDRAW);  // Ctrl+Shift+Z
     key_shifts = shifts;
     EXPECT_FALSE(CanRedo());
+    // As the key goes down, Ctrl+Shift+Z becomes Ctrl+Y; Ctrl+Z stays.
+    ASSERT_NE(keyboard_ucallback, nullptr);
+    int scancode = KEY_Z;
+    key_shifts = KB_SHIFT_FLAG | KB_CTRL_FLAG;
+    EXPECT_EQ(keyboard_ucallback(26, &scancode), 25);
+    EXPECT_EQ(scancode, KEY_Y);
+    key_shifts = KB_CTRL_FLAG;
+    scancode = KEY_Z;
+    EXPECT_EQ(keyboard_ucallback(26, &scancode), 26);
+    EXPECT_EQ(scancode, KEY_Z);
+    key_shifts = shifts;
     EXPECT_EQ(edit[11].proc(), D_REDRAW);
     EXPECT_EQ(edit[12].proc(), D_REDRAW);
     // Alt+Z in the grid still turns the sprite; Ctrl+Z is not a grid key.
