@@ -177,7 +177,9 @@ bool SafeFileWriter::Commit() {
         Discard();
         return false;
     }
-    if (fsync(fd_) != 0) {
+    // The data and what it takes to read it back (the size) reach the disk
+    // before the rename; the timestamps need not.
+    if (fdatasync(fd_) != 0) {
         Fail(errno);
         Discard();
         return false;

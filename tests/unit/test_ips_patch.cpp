@@ -1,0 +1,501 @@
+// Patch files: made from the ROM files and their backups, byte for byte as
+// the format has them, and ROM files rebuilt from backups and patches,
+// including patches written by hand the way other tools write them, and
+// patches that are broken.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "drivers/driver_file.h"
+#include "editor/commands.h"
+#include "model/editor_state.h"
+#include "model/game_model.h"
+#include "rom/backups.h"
+#include "rom/decode.h"
+#include "rom/game_paths.h"
+#include "rom/ips_patch.h"
+#include "test_support.h"
+#include "undo/history.h"
+#include "widgets/pointers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Pattern(size_t n, uint8_t seed) {
+    Bytes v(n);
+    for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(seed + i * 13 + (i >> 9));
+    return v;
+}
+
+Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+Bytes operator+(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Bytes Num(uint32_t v, int bytes) {
+    Bytes out;
+    for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    return out;
+}
+
+// A record as a test writes it by hand.
+Bytes Rec(uint32_t offset, const Bytes& data) {
+    return Num(offset, 3) + Num(static_cast<uint32_t>(data.size()), 2) + data;
+}
+Bytes Rle(uint32_t offset, uint32_t count, uint8_t value) {
+    return Num(offset, 3) + Num(0, 2) + Num(count, 2) + Bytes{value};
+}
+
+// A reader of the format written for the tests, independent of the
+// program's: the records in order, or an empty optional on any fault.
+struct ParsedRecord {
+    uint32_t offset;
+    Bytes data;
+    bool operator==(const ParsedRecord&) const = default;
+};
+
+bool ParsePatch(const Bytes& p, std::vector<ParsedRecord>& out) {
+    out.clear();
+    if (p.size() < 8 || std::string(p.begin(), p.begin() + 5) != "PATCH") return false;
+    size_t i = 5;
+    for (;;) {
+        if (i + 3 > p.size()) return false;
+        const uint32_t offset = p[i] << 16 | p[i + 1] << 8 | p[i + 2];
+        i += 3;
+        if (offset == 0x454F46) return i == p.size();
+        if (i + 2 > p.size()) return false;
+        const uint32_t length = p[i] << 8 | p[i + 1];
+        i += 2;
+        if (length == 0 || i + length > p.size()) return false;
+        out.push_back({offset, Bytes(p.begin() + static_cast<long>(i), p.begin() + static_cast<long>(i + length))});
+        i += length;
+    }
+}
+
+// Captures what the patch code reports.
+class Report {
+public:
+    Report() : file_(std::tmpfile()) {}
+    ~Report() { std::fclose(file_); }
+    std::FILE* file() const { return file_; }
+    std::string Text() const {
+        std::fflush(file_);
+        std::rewind(file_);
+        std::string s;
+        for (int c; (c = std::fgetc(file_)) != EOF;) s.push_back(static_cast<char>(c));
+        return s;
+    }
+
+private:
+    std::FILE* file_;
+};
+
+class PatchTest : public test::TempDirTest {
+protected:
+    void SetUp() override {
+        test::TempDirTest::SetUp();
+        ResetGame();
+        GameDriver.GameName = "game";
+        GameDriver.RomDir = "roms";
+    }
+    void TearDown() override {
+        for (const auto& e : fs::recursive_directory_iterator(dir_))
+            if (!e.is_symlink()) chmod(e.path().c_str(), e.is_directory() ? 0755 : 0644);
+        ResetGame();
+        test::TempDirTest::TearDown();
+    }
+    // ROM i has `size` bytes; its file and backup are written as given
+    // (empty optional: no file).
+    void AddRom(int32_t size) {
+        GfxRom rom;
+        rom.offset = 0;
+        for (const GfxRom& r : GameDriver.GfxRoms) rom.offset += r.size;
+        rom.size = size;
+        rom.name = std::string(1, static_cast<char>('a' + GameDriver.GfxRoms.size())) + ".bin";
+        GameDriver.GfxRoms.push_back(rom);
+        GameDriver.GfxRomCount = static_cast<int32_t>(GameDriver.GfxRoms.size());
+    }
+    std::string Rom(size_t i) const { return GameRomPath(GameDriver, GameDriver.GfxRoms[i].name); }
+    std::string Backup(size_t i) const { return BackupFilePath(GameDriver, GameDriver.GfxRoms[i].name); }
+    std::string Patch(size_t i) const { return PatchFilePath(GameDriver, GameDriver.GfxRoms[i].name); }
+    void Generate() { GeneratePatches(GameDriver, report_.file()); }
+    void Apply() { ApplyPatches(GameDriver, report_.file()); }
+    std::vector<ParsedRecord> Records(size_t i) {
+        std::vector<ParsedRecord> out;
+        EXPECT_TRUE(ParsePatch(test::ReadBytes(Patch(i)), out)) << Patch(i);
+        return out;
+    }
+    // One ROM of `size` bytes with the given backup and ROM file contents.
+    void OneRom(const Bytes& backup, const Bytes& rom, int32_t size) {
+        AddRom(size);
+        test::WriteBytes(Backup(0), backup);
+        test::WriteBytes(Rom(0), rom);
+    }
+    Report report_;
+};
+
+TEST_F(PatchTest, OneChangedByteGivesTheFourteenByteExample) {
+    Bytes backup = Pattern(64, 1), rom = backup;
+    rom[18] = 0xAB;
+    OneRom(backup, rom, 64);
+    Generate();
+    const Bytes expected = Text("PATCH") + Bytes{0x00, 0x00, 0x12, 0x00, 0x01, 0xAB} + Text("EOF");
+    EXPECT_EQ(test::ReadBytes(Patch(0)), expected);
+    EXPECT_EQ(report_.Text(), "");
+    struct stat st;
+    ASSERT_EQ(stat(MakeGamePath(GameDriver, kPatchDirName, "", false).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0700, 0700u);
+}
+
+TEST_F(PatchTest, RunsAreSplitByAnUnchangedByteAndAfter65535Bytes) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<size_t, size_t>> changed;  // [from, to)
+        std::vector<std::pair<uint32_t, uint32_t>> records;  // offset, length
+    } cases[] = {
+        {"one unchanged byte between", {{5, 6}, {7, 8}}, {{5, 1}, {7, 1}}},
+        {"adjacent", {{5, 7}}, {{5, 2}}},
+        {"the last byte", {{139999, 140000}}, {{139999, 1}}},
+        {"a long run and bytes after it", {{0, 65600}, {65700, 65701}, {65702, 65703}},
+         {{0, 65535}, {65535, 65}, {65700, 1}, {65702, 1}}},
+        {"two full records", {{10, 10 + 2 * 65535}}, {{10, 65535}, {10 + 65535, 65535}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetGame();
+        GameDriver.GameName = "game";
+        GameDriver.RomDir = "roms";
+        fs::remove_all("roms");
+        Bytes backup = Pattern(140000, 3), rom = backup;
+        for (auto [from, to] : c.changed)
+            for (size_t k = from; k < to; ++k) rom.at(k) ^= 0x5A;
+        OneRom(backup, rom, 140000);
+        Generate();
+        std::vector<ParsedRecord> expected;
+        for (auto [offset, length] : c.records)
+            expected.push_back({offset, Bytes(rom.begin() + offset, rom.begin() + offset + length)});
+        EXPECT_EQ(Records(0), expected);
+    }
+}
+
+TEST_F(PatchTest, NoRecordStartsWhereItWouldReadAsTheTrailer) {
+    constexpr uint32_t eof = 0x454F46;
+    const size_t size = eof + 100;
+    const Bytes backup(size, 0x11);
+    struct Case {
+        const char* name;
+        size_t from, to;  // changed to 0x44
+        std::vector<std::pair<uint32_t, uint32_t>> records;
+    } cases[] = {
+        {"a run that starts there starts a byte earlier", eof, eof + 2, {{eof - 1, 3}}},
+        {"a split that lands there comes a byte earlier", eof - 65535, eof + 3, {{eof - 65535, 65534}, {eof - 1, 4}}},
+        {"a run that ends there is left alone", eof - 3, eof, {{eof - 3, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetGame();
+        GameDriver.GameName = "game";
+        GameDriver.RomDir = "roms";
+        fs::remove_all("roms");
+        Bytes rom = backup;
+        for (size_t k = c.from; k < c.to; ++k) rom[k] = 0x44;
+        OneRom(backup, rom, static_cast<int32_t>(size));
+        Generate();
+        std::vector<ParsedRecord> expected;
+        for (auto [offset, length] : c.records)
+            expected.push_back({offset, Bytes(rom.begin() + offset, rom.begin() + offset + length)});
+        EXPECT_EQ(Records(0), expected);
+        test::WriteBytes(Rom(0), backup);
+        Apply();
+        EXPECT_EQ(test::ReadBytes(Rom(0)), rom);
+    }
+}
+
+TEST_F(PatchTest, ARomIdenticalToItsBackupGetsNoPatchAndLosesAnOldOne) {
+    const Bytes same = Pattern(100, 9);
+    OneRom(same, same, 100);
+    Generate();
+    EXPECT_FALSE(fs::exists(Patch(0)));
+    test::WriteBytes(Patch(0), Text("PATCH") + Rec(3, {1}) + Text("EOF"));
+    Generate();
+    EXPECT_FALSE(fs::exists(Patch(0)));
+    EXPECT_EQ(report_.Text(), "");
+}
+
+TEST_F(PatchTest, BytesPastTheEndOfEitherFileReadAs0xFF) {
+    // Past the backup's 10 bytes the ROM file holds 0xFF, 0xFF, 1, and past
+    // its own 13 bytes both read as 0xFF up to the size of 16.
+    const Bytes backup = Pattern(10, 0);
+    OneRom(backup, backup + Bytes{0xFF, 0xFF, 1}, 16);
+    Generate();
+    EXPECT_EQ(Records(0), (std::vector<ParsedRecord>{{12, {1}}}));
+    Apply();
+    EXPECT_EQ(test::ReadBytes(Rom(0)), (backup + Bytes{0xFF, 0xFF, 1, 0xFF, 0xFF, 0xFF}));
+}
+
+TEST_F(PatchTest, GenerationSkipsWhatItCannotDoAndSaysWhy) {
+    AddRom(16);                            // no backup: nothing at all
+    test::WriteBytes(Rom(0), Pattern(16, 1));
+    AddRom(16);                            // a backup but no ROM file
+    test::WriteBytes(Backup(1), Pattern(16, 1));
+    AddRom(static_cast<int32_t>(kMaxPatchedRomSize + 1));  // too large for 3-byte offsets
+    test::WriteBytes(Backup(2), {1});
+    test::WriteBytes(Rom(2), {2});
+    AddRom(16);                            // a patch file that cannot be written
+    test::WriteBytes(Backup(3), Pattern(16, 1));
+    test::WriteBytes(Rom(3), Pattern(16, 2));
+    fs::create_directories(Patch(3));
+    Generate();
+    EXPECT_FALSE(fs::exists(Patch(0)));
+    EXPECT_FALSE(fs::exists(Patch(1)));
+    EXPECT_FALSE(fs::exists(Patch(2)));
+    EXPECT_EQ(report_.Text(),
+              "ERROR: Failed to open modified rom \"b.bin\"\n skipping\n"
+              "ERROR: Rom \"c.bin\" is larger than 16 MiB, more than a patch file can address\n skipping\n"
+              "ERROR: Failed to create patch file: \"roms/game/razavode/d.bin\" skipping\n");
+    EXPECT_TRUE(test::Prompts().asked.empty());
+}
+
+TEST_F(PatchTest, GeneratedPatchesRebuildTheRomsFromTheirBackups) {
+    std::mt19937 rng(4);
+    for (int32_t size : {1, 300, 5000, 200000}) {
+        AddRom(size);
+        Bytes backup(static_cast<size_t>(size)), rom;
+        for (auto& b : backup) b = static_cast<uint8_t>(rng());
+        rom = backup;
+        for (int k = 0; k < size / 50 + 1; ++k) {
+            const size_t at = rng() % rom.size(), n = 1 + rng() % 300;
+            for (size_t j = at; j < std::min(rom.size(), at + n); ++j) rom[j] = static_cast<uint8_t>(rng());
+        }
+        test::WriteBytes(Backup(GameDriver.GfxRoms.size() - 1), backup);
+        test::WriteBytes(Rom(GameDriver.GfxRoms.size() - 1), rom);
+    }
+    std::vector<Bytes> saved;
+    for (size_t i = 0; i < 4; ++i) saved.push_back(test::ReadBytes(Rom(i)));
+    Generate();
+    for (size_t i = 0; i < 4; ++i) {
+        // The records, read independently, turn the backup into the ROM.
+        Bytes rebuilt = test::ReadBytes(Backup(i));
+        for (const ParsedRecord& r : Records(i)) std::copy(r.data.begin(), r.data.end(), rebuilt.begin() + r.offset);
+        EXPECT_EQ(rebuilt, saved[i]) << i;
+        test::WriteBytes(Rom(i), {});
+    }
+    Apply();
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(test::ReadBytes(Rom(i)), saved[i]) << i;
+    EXPECT_EQ(report_.Text(), "");
+}
+
+TEST_F(PatchTest, APatchForTheFirstRomOnlyMakesTheOthersCopiesOfTheirBackups) {
+    for (int i = 0; i < 3; ++i) {
+        AddRom(50);
+        test::WriteBytes(Backup(static_cast<size_t>(i)), Pattern(50, static_cast<uint8_t>(i)));
+        test::WriteBytes(Rom(static_cast<size_t>(i)), Pattern(50, static_cast<uint8_t>(100 + i)));
+    }
+    test::WriteBytes(Patch(0), Text("PATCH") + Rec(2, {7, 8}) + Text("EOF"));
+    Apply();
+    Bytes first = Pattern(50, 0);
+    first[2] = 7;
+    first[3] = 8;
+    EXPECT_EQ(test::ReadBytes(Rom(0)), first);
+    EXPECT_EQ(test::ReadBytes(Rom(1)), Pattern(50, 1));
+    EXPECT_EQ(test::ReadBytes(Rom(2)), Pattern(50, 2));
+    EXPECT_EQ(report_.Text(), "");
+}
+
+// Patches built by hand as other tools write them, and broken ones.
+TEST_F(PatchTest, HandBuiltPatches) {
+    const Bytes backup = Pattern(40, 5);
+    auto with = [&](std::initializer_list<std::pair<size_t, Bytes>> changes, size_t length = 40) {
+        Bytes b = backup;
+        for (const auto& [at, data] : changes) std::copy(data.begin(), data.end(), b.begin() + static_cast<long>(at));
+        b.resize(length);
+        return b;
+    };
+    const Bytes current = Pattern(40, 200);  // the ROM file before applying
+    struct Case {
+        const char* name;
+        Bytes patch;
+        Bytes rom;            // the ROM file afterwards
+        const char* report;   // %s: the patch file's path
+    } cases[] = {
+        {"plain records", Text("PATCH") + Rec(0, {1, 2}) + Rec(38, {3, 4}) + Text("EOF"),
+         with({{0, {1, 2}}, {38, {3, 4}}}), ""},
+        {"run-length record", Text("PATCH") + Rle(4, 5, 0xEE) + Text("EOF"),
+         with({{4, {0xEE, 0xEE, 0xEE, 0xEE, 0xEE}}}), ""},
+        {"overlapping and backwards, in file order", Text("PATCH") + Rec(10, {1, 1, 1, 1}) + Rec(12, {2, 2, 2}) +
+             Rec(5, {3, 3, 3, 3, 3, 3}) + Text("EOF"),
+         with({{5, {3, 3, 3, 3, 3, 3}}, {11, {1}}, {12, {2, 2, 2}}}), ""},
+        {"a length after the trailer cuts the file", Text("PATCH") + Rec(1, {9}) + Text("EOF") + Num(30, 3),
+         with({{1, {9}}}, 30), ""},
+        {"a length past the size does not pad", Text("PATCH") + Text("EOF") + Num(50, 3), backup, ""},
+        {"other bytes after the trailer are no part of it", Text("PATCH") + Text("EOF") + Bytes{1, 2, 3, 4},
+         backup, ""},
+        {"an empty patch", Text("PATCH") + Text("EOF"), backup, ""},
+        {"records past the size", Text("PATCH") + Rec(38, {6, 6, 6, 6}) + Rle(100, 3, 1) + Text("EOF"),
+         with({{38, {6, 6}}}),
+         "Patch file \"%s\" reaches past the 40 bytes of rom \"a.bin\": the bytes past them left out\n"},
+        {"not a patch", Text("PATCX") + Rec(0, {1}) + Text("EOF"), current, "Invalid Patch file \"%s\"\n"},
+        {"shorter than its header", Text("PAT"), current, "Invalid Patch file \"%s\"\n"},
+        {"no trailer", Text("PATCH") + Rec(0, {1}), current,
+         "Patch file \"%s\" is cut short: rom \"a.bin\" left as it was\n"},
+        {"cut inside a record's data", Text("PATCH") + Rec(0, {1}) + Num(5, 3) + Num(4, 2) + Bytes{1, 2}, current,
+         "Patch file \"%s\" is cut short: rom \"a.bin\" left as it was\n"},
+        {"cut inside a record's length", Text("PATCH") + Num(5, 3) + Bytes{0}, current,
+         "Patch file \"%s\" is cut short: rom \"a.bin\" left as it was\n"},
+        {"cut inside a run-length record", Text("PATCH") + Num(5, 3) + Num(0, 2) + Num(3, 2), current,
+         "Patch file \"%s\" is cut short: rom \"a.bin\" left as it was\n"},
+        {"cut inside the trailer", Text("PATCH") + Rec(0, {1}) + Text("EO"), current,
+         "Patch file \"%s\" is cut short: rom \"a.bin\" left as it was\n"},
+    };
+    AddRom(40);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteBytes(Backup(0), backup);
+        test::WriteBytes(Rom(0), current);
+        test::WriteBytes(Patch(0), c.patch);
+        Report report;
+        ApplyPatches(GameDriver, report.file());
+        EXPECT_EQ(test::ReadBytes(Rom(0)), c.rom);
+        char expected[512];
+        std::snprintf(expected, sizeof expected, c.report, Patch(0).c_str());
+        EXPECT_EQ(report.Text(), expected);
+        EXPECT_EQ(test::ReadBytes(Backup(0)), backup);
+        EXPECT_TRUE(test::Prompts().asked.empty());
+    }
+}
+
+TEST_F(PatchTest, ANeverSavedGameChangesNothing) {
+    for (int i = 0; i < 3; ++i) {
+        AddRom(20);
+        test::WriteBytes(Rom(static_cast<size_t>(i)), Pattern(20, static_cast<uint8_t>(i)));
+    }
+    Generate();
+    Apply();
+    EXPECT_EQ(test::Prompts().Errors(),
+              (std::vector<std::string>{"Couldn't create backup", "Couldn't create backup", "Couldn't create backup"}));
+    EXPECT_FALSE(fs::exists(MakeGamePath(GameDriver, kBackupDirName, "", false)));
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(test::ReadBytes(Rom(i)), Pattern(20, static_cast<uint8_t>(i)));
+}
+
+TEST_F(PatchTest, AMissingBackupIsCopiedFromTheRomFirst) {
+    AddRom(20);
+    AddRom(20);
+    test::WriteBytes(Backup(0), Pattern(20, 0));
+    test::WriteBytes(Rom(0), Pattern(20, 50));
+    test::WriteBytes(Rom(1), Pattern(20, 60));
+    test::WriteBytes(Patch(1), Text("PATCH") + Rec(0, {1}) + Text("EOF"));
+    Apply();
+    EXPECT_EQ(test::ReadBytes(Backup(1)), Pattern(20, 60));
+    Bytes second = Pattern(20, 60);
+    second[0] = 1;
+    EXPECT_EQ(test::ReadBytes(Rom(1)), second);
+    EXPECT_EQ(test::ReadBytes(Rom(0)), Pattern(20, 0));
+    EXPECT_TRUE(test::Prompts().asked.empty());
+}
+
+TEST_F(PatchTest, AReadOnlyRomIsLeftAsItWas) {
+    OneRom(Pattern(20, 0), Pattern(20, 1), 20);
+    test::WriteBytes(Patch(0), Text("PATCH") + Rec(0, {1}) + Text("EOF"));
+    ASSERT_EQ(chmod(Rom(0).c_str(), 0444), 0);
+    Apply();
+    EXPECT_EQ(test::ReadBytes(Rom(0)), Pattern(20, 1));
+    EXPECT_EQ(report_.Text(), "ERROR: Failed to open rom \"a.bin\" for writing\n skipping\n");
+}
+
+// The commands over a loaded game with one bank of 1-bit 8 x 8 sprites.
+class PatchCommandTest : public PatchTest {
+protected:
+    void SetUp() override {
+        PatchTest::SetUp();
+        OneRom(Pattern(64, 0), Pattern(64, 0), 64);
+        GameDriver.GfxRomData = Pattern(64, 0);
+        GfxDecode L;
+        L.planes = 1;
+        L.charincrement = 64;
+        for (int i = 0; i < 8; ++i) L.xoffsets[i] = i, L.yoffsets[i] = 8 * i;
+        for (int b = 0; b < 2; ++b) {
+            GameDriver.GfxBanksExtra.push_back(L);
+            GfxBank bank;
+            bank.width = bank.height = 8;
+            bank.total = 8;
+            bank.bitmap.reset(create_bitmap(64, 8));
+            GameDriver.GfxBanks.push_back(std::move(bank));
+        }
+        GameDriver.GfxDecodes = 2;
+        GameDriver.GameLoaded = true;
+        EditorState.CurrentBank = 1;
+        ASSERT_TRUE(SwitchBank(-1, 1));
+    }
+    void TearDown() override {
+        EditorState.CurrentBank = 0;
+        EditorState.ViewBank = nullptr;
+        PatchTest::TearDown();
+    }
+};
+
+TEST_F(PatchCommandTest, WithoutAGameTheCommandsOnlySaySo) {
+    GameDriver.GameLoaded = false;
+    EXPECT_EQ(GeneratePatchCommand(), D_O_K);
+    EXPECT_EQ(ApplyPatchCommand(), D_O_K);
+    ASSERT_EQ(test::Prompts().asked.size(), 2u);
+    EXPECT_EQ(test::Prompts().asked[0].line1, "Cannot generate patch!");
+    EXPECT_EQ(test::Prompts().asked[1].line1, "Cannot apply patch!");
+    for (const test::Prompt& p : test::Prompts().asked) {
+        EXPECT_EQ(p.line2, "No romdata loaded!");
+        EXPECT_EQ(p.line3, "Sorry.");
+        EXPECT_EQ(p.button1, "&Okay");
+    }
+    EXPECT_FALSE(fs::exists(MakeGamePath(GameDriver, kPatchDirName, "", false)));
+}
+
+TEST_F(PatchCommandTest, GenerateThenApplyLeavesMemoryAsItWasOnBankZero) {
+    // The ROM file as saved differs from its backup in byte 9.
+    Bytes saved = Pattern(64, 0);
+    saved[9] ^= 0xFF;
+    test::WriteBytes(Rom(0), saved);
+    EXPECT_EQ(GeneratePatchCommand(), D_O_K);
+    ASSERT_EQ(test::Prompts().asked.size(), 1u);
+    EXPECT_EQ(test::Prompts().asked[0].line1, "");
+    EXPECT_EQ(test::Prompts().asked[0].line2, "Patch generation complete");
+    EXPECT_EQ(test::Prompts().asked[0].button1, "&Okay");
+    EXPECT_EQ(Records(0), (std::vector<ParsedRecord>{{9, {saved[9]}}}));
+
+    // An edit in bank 1, not stored yet, and a step in the history.
+    {
+        UndoStep step;
+        step.BankSprite(1, 2);
+        putpixel(GameDriver.GfxBanks[1].bitmap.get(), 2 * 8 + 3, 4, 17 + !(getpixel(GameDriver.GfxBanks[1].bitmap.get(), 2 * 8 + 3, 4) - 17));
+        MarkBankChanged(1);
+    }
+    ASSERT_TRUE(CanUndo());
+    Bytes memory = GameDriver.GfxRomData;
+    memory[2 * 8 + 4] ^= 0x80 >> 3;
+
+    test::WriteBytes(Rom(0), Pattern(64, 0));  // put back from the backup by hand
+    test::Prompts().Reset();
+    EXPECT_EQ(ApplyPatchCommand(), D_REDRAW);
+    ASSERT_EQ(test::Prompts().asked.size(), 1u);
+    EXPECT_EQ(test::Prompts().asked[0].line2, "Patch application complete");
+    EXPECT_EQ(test::ReadBytes(Rom(0)), saved);
+    EXPECT_EQ(EditorState.CurrentBank, 0);
+    EXPECT_EQ(EditorState.ViewBank, &GameDriver.GfxBanks[0]);
+    EXPECT_EQ(GameDriver.GfxRomData, memory) << "the edit was stored, nothing was read back";
+    BitmapPtr expected(create_bitmap(64, 8));
+    ASSERT_TRUE(DecodeBankFast(BankJob(0), memory, expected.get()));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 64; ++x)
+            ASSERT_EQ(getpixel(GameDriver.GfxBanks[0].bitmap.get(), x, y), getpixel(expected.get(), x, y));
+    EXPECT_FALSE(CanUndo());
+    EXPECT_NE(CurrentPointer(), PointerKind::Busy);
+}
+
+}  // namespace
