@@ -1,8 +1,9 @@
 # Patches from the editor: a pixel of the sprite bank painted and saved,
 # "&Generate Patch" writes the patch files of the changed ROMs (read back
 # here with a reader of the test's own), the ROM files are put back from
-# their backups by hand, "&Apply Patch" rebuilds them, and the game opened
-# again shows the edit.
+# their backups by hand, "&Apply Patch" rebuilds them, and after an edit
+# that is not saved, "&Revert" shows the saved edit from the rebuilt files
+# and not the unsaved one.
 source "$(dirname "$0")/lib.sh"
 start_x
 demo_fixture
@@ -98,21 +99,32 @@ wait_loaded after-apply || fail "bank 0 is not current after applying"
 check bank "$SHOTS/after-apply.png" drivers/demo.ini demo/zeriri 0 0 || fail "bank 0 does not show the font"
 note "Apply Patch rebuilt the ROM files"
 
+# An edit that is not saved: sprite 5 stored over sprite 21.
+key bracketright
+click $(( $(cell_x 5) + 8 )) $(( $(cell_y 5) + 8 ))
+click 26 113
+click $(( $(cell_x 21) + 8 )) $(( $(cell_y 21) + 8 ))
+click 69 115
+move_mouse 150 30
+shot unsaved >/dev/null
+check sprite "$SHOTS/unsaved.png" drivers/demo.ini "$ORIGINAL" 1 0 5 "$(cell_x 21)" "$(cell_y 21)" \
+  || fail "the unsaved edit is not shown"
+
 key alt+f
-key x
-key x
-wait_exit 10
-# Opened again, the game shows the painted sprite from the rebuilt files.
-start_app demo
-wait_loaded reloaded || fail "the game did not load again"
+key r
+wait_text revert-question "ARE YOU SURE?" || fail "Revert did not ask"
+key Return
+wait_loaded reverted || fail "the game did not load again"
 key bracketright
 move_mouse 150 30
-shot reopened >/dev/null
-check sprite "$SHOTS/reopened.png" drivers/demo.ini "$WORK/saved" 1 0 20 "$(cell_x 20)" "$(cell_y 20)" \
+shot reverted-bank1 >/dev/null
+check sprite "$SHOTS/reverted-bank1.png" drivers/demo.ini "$WORK/saved" 1 0 20 "$(cell_x 20)" "$(cell_y 20)" \
   || fail "the edit is not back"
-check sprite "$SHOTS/reopened.png" drivers/demo.ini "$ORIGINAL" 1 0 20 "$(cell_x 20)" "$(cell_y 20)" \
+check sprite "$SHOTS/reverted-bank1.png" drivers/demo.ini "$ORIGINAL" 1 0 20 "$(cell_x 20)" "$(cell_y 20)" \
   >/dev/null && fail "the sprite shows as it was before the edit"
-note "the game opened again shows the edit"
+check sprite "$SHOTS/reverted-bank1.png" drivers/demo.ini "$ORIGINAL" 1 0 21 "$(cell_x 21)" "$(cell_y 21)" \
+  || fail "the unsaved edit survived Revert"
+note "Revert shows the edit from the rebuilt files"
 key alt+f
 key x
 key x
