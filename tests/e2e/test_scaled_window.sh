@@ -21,6 +21,16 @@ same() {
   diff=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
   [ "$diff" = "0" ] || { echo "differ in $diff pixels: $1 $2" >&2; return 1; }
 }
+# wait_logical <seconds> <name> <scale> <check> <args...>: screenshots until
+# `screen_check.py <check>` passes on the shot at logical size.
+wait_logical() {
+  local limit=$1 name=$2 s=$3; shift 3
+  wait_until "$limit" _logical_matches "$name" "$s" "$@"
+}
+_logical_matches() {
+  local name=$1 s=$2 kind=$3; shift 3
+  import -window "$WID" "$SHOTS/$name.png" && check "$kind" "$(shrink "$SHOTS/$name.png" "$s")" "$@"
+}
 # at <logical x> <logical y>: the window position of that logical pixel.
 at() { echo $(($1 * APP_SCALE)) $(($2 * APP_SCALE)); }
 
@@ -42,9 +52,8 @@ pictures() {
   check text "$SHOTS/main-$1.png" 265 129 "01/03" || fail "scale $1: the game did not load"
   # The next palette shows at once, in the enlarged window too.
   key greater
-  shot "palette-big-$1" >/dev/null
-  cp "$(shrink "$SHOTS/palette-big-$1.png" "$1")" "$SHOTS/palette-$1.png"
-  check text "$SHOTS/palette-$1.png" 189 74 "2" || fail "scale $1: > did not show palette 2"
+  wait_logical 10 "palette-big-$1" "$1" text 189 74 "2" || fail "scale $1: > did not show palette 2"
+  cp "$SHOTS/palette-big-$1-logical.png" "$SHOTS/palette-$1.png"
   key less
   key alt+f
   shot "menu-big-$1" >/dev/null
@@ -75,17 +84,14 @@ for scale in 2 3; do
   # hovering names the sprite under the pointer. Bank 0 holds 8x8 sprites,
   # 32 to a row, its first cell at (2, 142).
   move_mouse $(( (2 + 5 * 8 + 4) * scale + scale / 2 )) $(( (142 + 4) * scale + scale / 2 ))
-  shot "hover-$scale" >/dev/null
-  check text "$(shrink "$SHOTS/hover-$scale.png" "$scale")" 290 175 "[0x005]" || fail "scale $scale: hover"
+  wait_logical 10 "hover-$scale" "$scale" text 290 175 "[0x005]" || fail "scale $scale: hover"
   # Sprite 0x25 is in the second row, the last logical pixel of its cell.
   click $(( (2 + 5 * 8 + 7) * scale + scale - 1 )) $(( (142 + 8 + 7) * scale + scale - 1 ))
   move_mouse $(at 150 30)
-  shot "selected-$scale" >/dev/null
-  check text "$(shrink "$SHOTS/selected-$scale.png" "$scale")" 290 175 " 0x025 " || fail "scale $scale: click did not select sprite 0x25"
+  wait_logical 10 "selected-$scale" "$scale" text 290 175 " 0x025 " || fail "scale $scale: click did not select sprite 0x25"
   click $(( (2 + 6 * 8 + 4) * scale )) $(( (142 + 8 + 4) * scale ))
   move_mouse $(at 150 30)
-  shot "selected2-$scale" >/dev/null
-  check text "$(shrink "$SHOTS/selected2-$scale.png" "$scale")" 290 175 " 0x026 " || fail "scale $scale: click at a cell centre did not select sprite 0x26"
+  wait_logical 10 "selected2-$scale" "$scale" text 290 175 " 0x026 " || fail "scale $scale: click at a cell centre did not select sprite 0x26"
   # A left drag across the edit grid paints every cell it crosses: row 8 of
   # a 16x16 sprite of bank 2, columns 2 to 12 (blocks of 5 logical pixels,
   # the grid's inner area at 8, 21), the pointer in the middle of each
@@ -140,9 +146,10 @@ note "Scale = 2 from the preferences file"
 start_app --scale 0 demo
 geometry=$(xdotool getwindowgeometry "$WID" | awk '/Geometry/ {print $2}')
 [ "$geometry" = "1280x960" ] || fail "scale 0 gave a window of $geometry on 1920x1080"
+# The pointer names a sprite only once the game is in.
+wait_logical 20 scale-4-loaded 4 text 265 129 "01/03" || fail "scale 4: the game did not load"
 move_mouse $(( (2 + 5 * 8 + 4) * 4 )) $(( (142 + 4) * 4 ))
-shot scale-4 >/dev/null
-check text "$(shrink "$SHOTS/scale-4.png" 4)" 290 175 "[0x005]" || fail "scale 4: hover"
+wait_logical 10 scale-4 4 text 290 175 "[0x005]" || fail "scale 4: hover"
 leave
 note "scale 0 fits the desktop"
 echo PASS

@@ -47,11 +47,19 @@ region_same() { same "$SOURCE_DIR/tests/e2e" "$@"; }
 UNDO_ITEM="62 150 40 11"
 REDO_ITEM="62 162 40 11"
 
+# A point the open Edit menu covers with its face, in the bank view when
+# the menu is closed.
+MENU_FACE_AT="185 172"
+_menu_closed() {
+  import -window "$WID" "$SHOTS/menu-closed.png" &&
+    ! [[ "$(pixel "$SHOTS/menu-closed.png" $MENU_FACE_AT)" =~ $KIT_FACE ]]
+}
 edit_menu_shot() {
   key alt+e
-  sleep 0.3
+  wait_pixel 10 "$1" $MENU_FACE_AT "$KIT_FACE" || fail "Alt+E did not open the Edit menu"
   shot "$1" >/dev/null
   key Escape
+  wait_until 10 _menu_closed || fail "Escape did not close the Edit menu"
 }
 
 blank() {
