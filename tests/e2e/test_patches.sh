@@ -1,0 +1,132 @@
+# Patches from the editor: a pixel of the sprite bank painted and saved,
+# "&Generate Patch" writes the patch files of the changed ROMs (read back
+# here with a reader of the test's own), the ROM files are put back from
+# their backups by hand, "&Apply Patch" rebuilds them, and after an edit
+# that is not saved, "&Revert" shows the saved edit from the rebuilt files
+# and not the unsaved one.
+source "$(dirname "$0")/lib.sh"
+start_x
+demo_fixture
+check() { python3 "$SOURCE_DIR/tests/e2e/screen_check.py" "$@"; }
+find_text() { python3 "$SOURCE_DIR/tests/e2e/find_text.py" "$@"; }
+ORIGINAL="$SOURCE_DIR/demo/demo"
+cell_x() { echo $((2 + ($1 % 16) * 16)); }
+cell_y() { echo $((142 + ($1 / 16) * 16)); }
+
+wait_text() {
+  local name=$1 text=$2 i
+  for i in $(seq 1 50); do
+    shot "$name" >/dev/null
+    find_text "$SHOTS/$name.png" "$text" >/dev/null && return 0
+    sleep 0.2
+  done
+  find_text "$SHOTS/$name.png" "$text"
+  return 1
+}
+
+wait_loaded() {
+  for i in $(seq 1 50); do
+    shot "$1" >/dev/null
+    check text "$SHOTS/$1.png" 265 129 "01/03" >/dev/null && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+# The records of an IPS file as "offset:hexbytes" lines; fails on any fault.
+ips_records() {
+  python3 - "$1" <<'PY'
+import sys
+p = open(sys.argv[1], "rb").read()
+assert p[:5] == b"PATCH", "no header"
+i = 5
+while True:
+    off = int.from_bytes(p[i:i + 3], "big"); i += 3
+    if off == 0x454F46:
+        assert i == len(p), "bytes after the trailer"
+        break
+    n = int.from_bytes(p[i:i + 2], "big"); i += 2
+    assert n > 0 and i + n <= len(p), "bad record"
+    print("%d:%s" % (off, p[i:i + n].hex())); i += n
+PY
+}
+
+start_app demo
+wait_loaded loaded || fail "the game did not load"
+key alt+f
+key g
+wait_text gen-nothing "Patch generation complete" || fail "no \"Patch generation complete\" before any save"
+key Return
+[ -z "$(ls -A demo/razavode 2>/dev/null)" ] || fail "patches written for a game never saved"
+note "nothing to patch before the first save"
+
+key bracketright
+read -r PX PY < <(python3 "$SOURCE_DIR/tests/e2e/save_check.py" pick drivers/demo.ini demo 1 20 1)
+click $(( $(cell_x 20) + 8 )) $(( $(cell_y 20) + 8 ))
+click 26 113
+click $((6 + 2 + 5 * PX + 2)) $((19 + 2 + 5 * PY + 2))
+click 69 115
+key alt+f
+key s
+wait_text saved "Save complete" || fail "no \"Save complete\""
+key Return
+mkdir -p "$WORK/saved"
+cp demo/*.bin "$WORK/saved/"
+
+key alt+f
+key g
+wait_text generated "Patch generation complete" || fail "no \"Patch generation complete\""
+key Return
+ls demo/razavode > "$WORK/patches"
+[ "$(cat "$WORK/patches")" = "spr_even.bin" ] || [ "$(cat "$WORK/patches")" = "spr_odd.bin" ] \
+  || fail "patch files: $(cat "$WORK/patches" | tr '\n' ' ')"
+p=demo/razavode/$(cat "$WORK/patches")
+ips_records "$p" > "$WORK/records" || fail "the patch file does not read back"
+[ "$(wc -l < "$WORK/records")" -eq 1 ] || fail "records: $(cat "$WORK/records")"
+note "one patch file with one record: $(cat "$WORK/records")"
+
+# The ROM files put back from their backups by hand.
+cp demo/zeriri/*.bin demo/
+key alt+f
+key a
+wait_text applied "Patch application complete" || fail "no \"Patch application complete\""
+key Return
+for f in font.bin spr_even.bin spr_odd.bin tiles.bin; do
+  cmp -s "demo/$f" "$WORK/saved/$f" || fail "$f was not rebuilt as saved"
+  cmp -s "demo/zeriri/$f" "$ORIGINAL/$f" || fail "backup $f changed"
+done
+wait_loaded after-apply || fail "bank 0 is not current after applying"
+check bank "$SHOTS/after-apply.png" drivers/demo.ini demo/zeriri 0 0 || fail "bank 0 does not show the font"
+note "Apply Patch rebuilt the ROM files"
+
+# An edit that is not saved: sprite 5 stored over sprite 21.
+key bracketright
+click $(( $(cell_x 5) + 8 )) $(( $(cell_y 5) + 8 ))
+click 26 113
+click $(( $(cell_x 21) + 8 )) $(( $(cell_y 21) + 8 ))
+click 69 115
+move_mouse 150 30
+shot unsaved >/dev/null
+check sprite "$SHOTS/unsaved.png" drivers/demo.ini "$ORIGINAL" 1 0 5 "$(cell_x 21)" "$(cell_y 21)" \
+  || fail "the unsaved edit is not shown"
+
+key alt+f
+key r
+wait_text revert-question "ARE YOU SURE?" || fail "Revert did not ask"
+key Return
+wait_loaded reverted || fail "the game did not load again"
+key bracketright
+move_mouse 150 30
+shot reverted-bank1 >/dev/null
+check sprite "$SHOTS/reverted-bank1.png" drivers/demo.ini "$WORK/saved" 1 0 20 "$(cell_x 20)" "$(cell_y 20)" \
+  || fail "the edit is not back"
+check sprite "$SHOTS/reverted-bank1.png" drivers/demo.ini "$ORIGINAL" 1 0 20 "$(cell_x 20)" "$(cell_y 20)" \
+  >/dev/null && fail "the sprite shows as it was before the edit"
+check sprite "$SHOTS/reverted-bank1.png" drivers/demo.ini "$ORIGINAL" 1 0 21 "$(cell_x 21)" "$(cell_y 21)" \
+  || fail "the unsaved edit survived Revert"
+note "Revert shows the edit from the rebuilt files"
+key alt+f
+key x
+key x
+wait_exit 10
+echo PASS
