@@ -1,6 +1,7 @@
 #include "export/picture_file.h"
 
 #include <loadpng.h>
+#include <png.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -70,21 +71,76 @@ const PACKFILE_VTABLE kByteSink = {ByteSink::Close, ByteSink::Getc,  ByteSink::U
                                    ByteSink::Read,  ByteSink::Putc,  ByteSink::Write,
                                    ByteSink::Seek,  ByteSink::Eof,   ByteSink::Error};
 
-// Keeps the library from turning a loaded picture into another colour depth.
-class NoColorConversion {
-public:
-    NoColorConversion() : old_(get_color_conversion()) { set_color_conversion(COLORCONV_NONE); }
-    ~NoColorConversion() { set_color_conversion(old_); }
-    NoColorConversion(const NoColorConversion&) = delete;
-    NoColorConversion& operator=(const NoColorConversion&) = delete;
-
-private:
-    int old_;
-};
-
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
+}
+
+// The bytes of a PNG file for libpng's reader; a read past the end is an
+// error of the file.
+struct PngSource {
+    const uint8_t* data;
+    size_t size;
+    size_t at;
+};
+
+void ReadPngBytes(png_structp png, png_bytep out, png_size_t n) {
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (n > source->size - source->at) png_error(png, "the file ends early");
+    std::memcpy(out, source->data + source->at, n);
+    source->at += n;
+}
+
+[[noreturn]] void PngFailed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PngWarning(png_structp, png_const_charp) {}
+
+// An indexed PNG of w x h pixels, one byte per pixel whatever its bit depth,
+// with the palette in 6-bit levels; null when the file is anything else or
+// damaged. libpng leaves a failed read by a long jump back here, so this
+// function holds nothing that must be destroyed but the bitmap, which the
+// jump's landing releases.
+BITMAP* ReadIndexedPng(std::span<const uint8_t> bytes, uint32_t w, uint32_t h, RGB* palette) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailed, PngWarning);
+    if (!png) return nullptr;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return nullptr;
+    }
+    PngSource source{bytes.data(), bytes.size(), 0};
+    BITMAP* volatile bmp = nullptr;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        if (bmp) destroy_bitmap(bmp);
+        return nullptr;
+    }
+    png_set_read_fn(png, &source, ReadPngBytes);
+    png_read_info(png, info);
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, colorType = 0;
+    png_get_IHDR(png, info, &width, &height, &depth, &colorType, nullptr, nullptr, nullptr);
+    if (colorType != PNG_COLOR_TYPE_PALETTE || depth > 8 || width != w || height != h)
+        png_longjmp(png, 1);
+    if (depth < 8) png_set_packing(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != w) png_longjmp(png, 1);
+    bmp = create_bitmap_ex(8, static_cast<int>(w), static_cast<int>(h));
+    if (!bmp) png_longjmp(png, 1);
+    png_read_image(png, bmp->line);
+    png_read_end(png, nullptr);
+
+    png_colorp colors = nullptr;
+    int count = 0;
+    for (int i = 0; i < PAL_SIZE; ++i) palette[i] = RGB{0, 0, 0, 0};
+    if (png_get_PLTE(png, info, &colors, &count))
+        for (int i = 0; i < std::min(count, PAL_SIZE); ++i)
+            palette[i] = RGB{static_cast<unsigned char>(colors[i].red >> 2),
+                             static_cast<unsigned char>(colors[i].green >> 2),
+                             static_cast<unsigned char>(colors[i].blue >> 2), 0};
+    BITMAP* result = bmp;
+    png_destroy_read_struct(&png, &info, nullptr);
+    return result;
 }
 
 }  // namespace
@@ -174,15 +230,8 @@ BitmapPtr DecodePng(std::span<const uint8_t> bytes, RGB* palette) {
     if (bytes.size() > static_cast<size_t>(INT32_MAX)) return {};
 
     PALETTE filePalette;
-    BITMAP* loaded;
-    {
-        NoColorConversion keepDepth;
-        loaded = load_memory_png(bytes.data(), static_cast<int>(bytes.size()), filePalette);
-    }
-    BitmapPtr picture(loaded);
-    if (!picture || bitmap_color_depth(picture.get()) != 8 ||
-        picture->w != static_cast<int>(w) || picture->h != static_cast<int>(h))
-        return {};
+    BitmapPtr picture(ReadIndexedPng(bytes, w, h, filePalette));
+    if (!picture) return {};
     if (palette) std::copy(filePalette, filePalette + PAL_SIZE, palette);
     return picture;
 }
