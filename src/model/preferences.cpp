@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "model/safe_file.h"
 
 PreferencesRecord Preferences;
 FONT* NewFont = nullptr;
@@ -45,6 +50,58 @@ void WaitForConsoleKey() {
 }
 
 ConsoleKeyWaiter g_waiter = nullptr;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
+
+// Allegro reads a section header as the first word of its line, up to a blank
+// or '=', but writes a header back as that word and the rest of the line run
+// together: "[System] x" is read as [System] and saved as "[System]x", which
+// names another section, so every preference under it would be lost on the
+// next run. Such lines are cut to the word that was read.
+std::string HeadersAsRead(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string_view line(text.data() + at, end - at);
+        size_t word = 0;
+        while (word < line.size() && IsBlank(line[word])) ++word;
+        if (word < line.size() && line[word] == '[') {
+            size_t wordEnd = word;
+            while (wordEnd < line.size() && !IsBlank(line[wordEnd]) && line[wordEnd] != '=') ++wordEnd;
+            size_t rest = wordEnd;
+            while (rest < line.size() && IsBlank(line[rest])) ++rest;
+            if (rest < line.size()) {
+                bool cr = line.back() == '\r';
+                line = line.substr(0, wordEnd);
+                out.append(line);
+                if (cr) out.push_back('\r');
+                if (end < text.size()) out.push_back('\n');
+                at = end + 1;
+                continue;
+            }
+        }
+        out.append(text, at, end - at);
+        if (end < text.size()) out.push_back('\n');
+        at = end + 1;
+    }
+    return out;
+}
+
+// Rewrites the preferences file when one of its header lines would be saved
+// as another; a file that cannot be rewritten is read as it is.
+void MendHeaders(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::string mended = HeadersAsRead(text);
+    if (mended == text) return;
+    SafeFileWriter writer(path);
+    if (writer.Open() && writer.Write(mended)) writer.Commit();
+}
 
 }  // namespace
 
@@ -89,6 +146,7 @@ void SavePreferences() {
 
 void LoadPreferences() {
     if (exists(kPreferencesFile)) {
+        MendHeaders(kPreferencesFile);
         set_config_file(kPreferencesFile);
         ReadPreferences();
     } else {

@@ -199,3 +199,39 @@ TEST(ParseScaleTest, OnlyDecimalWholeNumbersUpToEight) {
 }
 
 }  // namespace
+
+// A header line with more after its first word is read as that word, and
+// the preferences under it survive a save: the file is mended as it is read.
+TEST_F(PreferencesTest, HeaderLinesWithMoreTextKeepTheirSectionAcrossASave) {
+    struct Case {
+        const char* header;
+        const char* mended;
+        bool isSystem;  // the header names the section of the preferences
+    } cases[] = {
+        {"[System]\vx", "[System]", true},
+        {"[System] x", "[System]", true},
+        {"[System]=y", "[System]", true},
+        {"[System] # note\r", "[System]\r", true},
+        {"[Sy stem]", "[Sy", false},
+        {" [System]", " [System]", true},
+        {"[System]\t", "[System]\t", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        test::WriteFile(kPreferencesFile, std::string(c.header) + "\nROMPath = roms\nH_Res = 640\n");
+        Preferences = PreferencesRecord();
+        LoadPreferences();
+        const std::string read = Preferences.ROMPath;
+        EXPECT_EQ(read, c.isSystem ? "roms" : kDefaultRomPath);
+        std::string text = test::ReadFile(kPreferencesFile);
+        EXPECT_EQ(text.substr(0, text.find('\n')), c.mended);
+        Shutdown();
+        set_config_file("elsewhere.ini");
+
+        Preferences = PreferencesRecord();
+        LoadPreferences();
+        EXPECT_EQ(Preferences.ROMPath, read);
+        EXPECT_EQ(Preferences.H_Res, c.isSystem ? 640 : 320);
+        set_config_file("elsewhere.ini");
+    }
+}
