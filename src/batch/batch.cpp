@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,6 +24,7 @@
 #include "model/prompts.h"
 #include "palette/palette_view.h"
 #include "rom/decode.h"
+#include "rom/ips_patch.h"
 #include "rom/write_roms.h"
 
 namespace fs = std::filesystem;
@@ -40,6 +42,7 @@ public:
               const std::string&) override {
         std::string text;
         if (l1 == "Error") {
+            ++errors;
             text = "error: " + l2;
         } else {
             for (const std::string* line : {&l1, &l2, &l3}) {
@@ -52,6 +55,8 @@ public:
         return 1;
     }
     bool SelectFile(const std::string&, std::string&, const std::string&) override { return false; }
+
+    int errors = 0;  // error boxes shown
 
 private:
     std::ostream& err_;
@@ -187,6 +192,8 @@ public:
     RunState(const RunState&) = delete;
     RunState& operator=(const RunState&) = delete;
 
+    int Errors() const { return prompts_.errors; }
+
 private:
     BatchPrompts prompts_;
     PromptResponder* savedPrompts_;
@@ -199,7 +206,8 @@ private:
 
 class Batch {
 public:
-    Batch(const CommandLine& line, std::ostream& out, std::ostream& err) : line_(line), out_(out), err_(err) {}
+    Batch(const CommandLine& line, const RunState& state, std::ostream& out, std::ostream& err)
+        : line_(line), state_(state), out_(out), err_(err) {}
 
     int Run() {
         const std::string& c = line_.command;
@@ -208,7 +216,8 @@ public:
         if (c == "export") return Export();
         if (c == "import") return Import();
         if (c == "csource") return CSource();
-        return Message("'" + c + "' is not available in this build");
+        if (c == "patch") return Patch();
+        return Apply();
     }
 
 private:
@@ -359,6 +368,43 @@ private:
         return kBatchOk;
     }
 
+    // The patch commands report on a stream of their own, as the editor's
+    // do on standard output; their lines go to `out` as they come.
+    // The patch commands report each problem as a line on a stream of their
+    // own, as the editor's do on standard output; the lines go to `out`.
+    // False when there was a problem line or an error box.
+    template <typename Work>
+    bool Reporting(Work work) {
+        const int errorsBefore = state_.Errors();
+        char* text = nullptr;
+        size_t length = 0;
+        std::FILE* report = open_memstream(&text, &length);
+        if (!report) {
+            work(stdout);
+            return state_.Errors() == errorsBefore;
+        }
+        work(report);
+        std::fclose(report);
+        out_.write(text, static_cast<std::streamsize>(length));
+        if (length > 0 && text[length - 1] != '\n') out_ << '\n';
+        std::free(text);
+        return length == 0 && state_.Errors() == errorsBefore;
+    }
+
+    int Patch() {
+        if (!Load()) return kBatchFailed;
+        const bool clean = Reporting([](std::FILE* report) { GeneratePatches(GameDriver, report); });
+        out_ << "Patch generation complete\n";
+        return clean ? kBatchOk : Message("some patches of " + Game() + " could not be made");
+    }
+
+    int Apply() {
+        if (!Load()) return kBatchFailed;
+        const bool clean = Reporting([](std::FILE* report) { ApplyPatches(GameDriver, report); });
+        out_ << "Patch application complete\n";
+        return clean ? kBatchOk : Message("some ROM files of " + Game() + " could not be rebuilt");
+    }
+
     int CSource() {
         if (!Load()) return kBatchFailed;
         const int b = BankIndex();
@@ -369,6 +415,7 @@ private:
     }
 
     const CommandLine& line_;
+    const RunState& state_;
     std::ostream& out_;
     std::ostream& err_;
 };
@@ -426,7 +473,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     UsePreferencesFile();
     try {
-        return Batch(line, out, err).Run();
+        return Batch(line, state, out, err).Run();
     } catch (const UsageError& e) {
         err << kProgram << ": " << e.message << "\n";
         return kBatchUsage;

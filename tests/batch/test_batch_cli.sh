@@ -62,4 +62,31 @@ for rom in $ROMS; do
 done
 [ -z "$(find "$WORK/shared/demo" -name '*.tmp*' -o -name '.*' -type f)" ] || fail "shared: a new file left behind"
 note "eight parallel runs over one copy"
+
+# Patch then apply: an edited bank saved, its patches made, the originals
+# put back, and the saved files rebuilt from the patches.
+g="$WORK/patched"
+"$SOURCE_DIR/scripts/demo-dir" "$g" >/dev/null
+"$BATCH" --dir "$g" export demo 3 "$g/tiles.pcx" >/dev/null
+python3 - "$g/tiles.pcx" <<'PY'
+import sys
+# The pixel data of an 8-bit PCX: flip the colour of one run-length byte of
+# the first line into another colour of the bank (values 0 to 3).
+data = bytearray(open(sys.argv[1], "rb").read())
+i = 128
+while data[i] >= 0xC0:
+    i += 2
+data[i] = (data[i] + 1) % 4
+open(sys.argv[1], "wb").write(data)
+PY
+"$BATCH" --dir "$g" import demo 3 "$g/tiles.pcx" >/dev/null || fail "import of the edited tiles"
+cmp -s "$g/demo/tiles.bin" "$SOURCE_DIR/demo/demo/tiles.bin" && fail "the edit did not reach tiles.bin"
+cp "$g/demo/tiles.bin" "$WORK/saved-tiles.bin"
+[ "$(status_of "$BATCH" --dir "$g" patch demo)" = 0 ] || fail "patch: $(cat "$WORK/err")"
+grep -qx 'Patch generation complete' "$WORK/out" || fail "patch did not say it completed"
+[ -s "$g/demo/razavode/tiles.bin" ] || fail "no patch file for tiles.bin"
+cp "$SOURCE_DIR/demo/demo/tiles.bin" "$g/demo/tiles.bin"
+[ "$(status_of "$BATCH" --dir "$g" apply demo)" = 0 ] || fail "apply: $(cat "$WORK/err")"
+cmp -s "$g/demo/tiles.bin" "$WORK/saved-tiles.bin" || fail "apply did not rebuild the saved tiles.bin"
+note "patch then apply rebuilds the saved files"
 echo PASS

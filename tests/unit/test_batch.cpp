@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -276,6 +277,41 @@ TEST_F(BatchTest, CheckListsTheFilesThatFailTheirCrc) {
     EXPECT_EQ(wrong.status, kBatchFailed);
     EXPECT_EQ(wrong.out, "tiles.bin\n");
     EXPECT_NE(wrong.err.find("1 ROM file of demo fail"), std::string::npos) << wrong.err;
+}
+
+TEST_F(BatchTest, PatchThenApplyRebuildsTheSavedFiles) {
+    // An edit of bank 3 (the tiles) saved through an import.
+    ASSERT_EQ(Batch({"export", "demo", "3", "tiles.pcx"}).status, kBatchOk);
+    PALETTE palette;
+    BitmapPtr picture = ReadPicture("tiles.pcx", palette);
+    ASSERT_TRUE(picture);
+    for (int x = 3; x < 20; ++x) putpixel(picture.get(), x, 7, (getpixel(picture.get(), x, 7) + 1) % 4);
+    ASSERT_EQ(WritePicture("tiles.pcx", picture.get(), palette), PictureWriteResult::Ok);
+    ASSERT_EQ(Batch({"import", "demo", "3", "tiles.pcx"}).status, kBatchOk);
+    std::map<std::string, std::vector<uint8_t>> saved;
+    for (const std::string& rom : kDemoRoms) saved[rom] = Rom(rom);
+    ASSERT_NE(saved["tiles.bin"], OriginalRom("tiles.bin"));
+
+    Result patched = Batch({"patch", "demo"});
+    ASSERT_EQ(patched.status, kBatchOk) << patched.err << patched.out;
+    EXPECT_EQ(patched.out, "Patch generation complete\n");
+    EXPECT_TRUE(fs::exists("demo/razavode/tiles.bin"));
+    EXPECT_FALSE(fs::exists("demo/razavode/font.bin"));
+
+    // The originals back in place, then the saved files rebuilt from the patches.
+    for (const std::string& rom : kDemoRoms) test::WriteBytes(fs::path("demo") / rom, OriginalRom(rom));
+    Result applied = Batch({"apply", "demo"});
+    ASSERT_EQ(applied.status, kBatchOk) << applied.err << applied.out;
+    EXPECT_EQ(applied.out, "Patch application complete\n");
+    for (const std::string& rom : kDemoRoms) EXPECT_EQ(Rom(rom), saved[rom]) << rom;
+}
+
+TEST_F(BatchTest, ApplyingToAGameNeverSavedFails) {
+    // No backups: every ROM says it cannot be backed up, and stays as it was.
+    Result applied = Batch({"apply", "demo"});
+    EXPECT_EQ(applied.status, kBatchFailed);
+    EXPECT_NE(applied.err.find("duzuva-batch: error: Couldn't create backup"), std::string::npos) << applied.err;
+    for (const std::string& rom : kDemoRoms) EXPECT_EQ(Rom(rom), OriginalRom(rom)) << rom;
 }
 
 // The editor's own commands, run headless on the same game, write the same
