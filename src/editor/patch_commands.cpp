@@ -10,7 +10,6 @@
 #include "palette/palette_view.h"
 #include "rom/decode.h"
 #include "rom/ips_patch.h"
-#include "undo/history.h"
 #include "widgets/pointers.h"
 
 namespace {
@@ -53,7 +52,6 @@ int ApplyPatchCommand() {
         SelectBank(0);
         if (PlanesOf(old) != PlanesOf(0)) PaletteForBank();
     }
-    ClearUndoHistory();
     ShowModePointer();
     ShowAlert("", "Patch application complete", nullptr, "&Okay", nullptr, 'o', 0);
     return D_REDRAW;

@@ -12,6 +12,7 @@
 
 #include "rom/backups.h"
 #include "rom/game_paths.h"
+#include "undo/history.h"
 
 namespace {
 
@@ -421,4 +422,8 @@ void ApplyPatches(const GameDriverRecord& game, std::FILE* report) {
     for (const GfxRom& rom : game.GfxRoms) ApplyRomPatch(game, rom.name, rom.size, report);
 }
 
-void ApplyPatches() { ApplyPatches(GameDriver, stdout); }
+// The current game's files change under its edits: the history starts again.
+void ApplyPatches() {
+    ApplyPatches(GameDriver, stdout);
+    ClearUndoHistory();
+}

@@ -47,7 +47,7 @@ bool WritePatchRecord(uint32_t offset, std::span<const uint8_t> data, SafeFileWr
 
 // Rebuilds every ROM file from its backup and its patch file.
 void ApplyPatches(const GameDriverRecord& game, std::FILE* report);
-void ApplyPatches();  // of the current game, reporting on standard output
+void ApplyPatches();  // of the current game, reporting on standard output; clears the edit history
 
 // Rebuilds ROM file `name` as its backup with the records of its patch file
 // laid over it, `size` bytes long (shorter when the patch cuts it). A

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/commands.h"
 #include "editor/edit_grid.h"
 #include "editor/main_screen.h"
 #include "editor/open_game.h"
@@ -16,10 +17,12 @@
 #include "export/picture_commands.h"
 #include "main_screen_fixture.h"
 #include "model/editor_state.h"
+#include "model/preferences.h"
 #include "mouse_path.h"
 #include "palette/palette_save.h"
 #include "palette/palette_view.h"
 #include "rom/decode.h"
+#include "rom/ips_patch.h"
 #include "undo/history.h"
 
 namespace {
@@ -284,11 +287,18 @@ TEST_F(UndoTest, AddedPaletteGoesAndComesBack) {
     EXPECT_EQ(GameDriver.Palettes[4].back().b, 3);
 }
 
-TEST_F(UndoTest, OpeningAnotherGameStartsAFreshHistory) {
+TEST_F(UndoTest, OpeningAnotherGameAndApplyingPatchesStartAFreshHistory) {
     EditorState.RightColor = 20;
     ClearCommand();
     Back(1);
     EXPECT_TRUE(CanUndo());
+    ApplyPatches();
+    EXPECT_FALSE(CanUndo()) << "applying patches";
+    EditorState.RightColor = 21;
+    ClearCommand();
+    Back(1);
+    ASSERT_TRUE(Undo());
+    EXPECT_TRUE(CanRedo());
     UnloadGame();
     EXPECT_FALSE(CanUndo());
     EXPECT_FALSE(CanRedo());
@@ -351,6 +361,35 @@ TEST_F(UndoTest, ASpriteTakenFromAPictureIsOneStep) {
     EXPECT_EQ(UndoSteps(), 1u);
     ASSERT_TRUE(Undo());
     EXPECT_TRUE(Take() == start);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UndoTest, RevertStartsAFreshHistoryAndSavingKeepsIt) {
+    test::WriteFile("drivers/tiny.ini",
+                    "[General]\nDescription = Tiny\n[Layout]\nGfxDecodes = 1\n"
+                    "[Decode1]\nwidth = 8\nheight = 8\ntotal = 4\nplanes = 1\nstart = 0\n"
+                    "charincrement = 64\nplaneoffsets = 0\nxoffsets = 0 1 2 3 4 5 6 7\n"
+                    "yoffsets = 0 8 16 24 32 40 48 56\n[GraphicsRoms]\nRom1 = 0 32 gfx1.bin\n");
+    test::WriteBytes("tiny/gfx1.bin", std::vector<uint8_t>(32, 0x5A));
+    const PreferencesRecord saved = Preferences;
+    Preferences.ROMPath = ".";
+    ASSERT_TRUE(OpenGame("drivers/tiny.ini"));
+    EditorState.RightColor = 18;
+    ClearCommand();
+    Back(2);
+    EXPECT_EQ(UndoSteps(), 2u);
+    SaveGraphicsCommand();
+    EXPECT_EQ(UndoSteps(), 2u) << "saving keeps the history";
+    test::Prompts().alertAnswers = {1};  // "&Continue"
+    EXPECT_EQ(RevertCommand(), D_REDRAW);
+    EXPECT_TRUE(GameDriver.GameLoaded);
+    EXPECT_FALSE(CanUndo());
+    EXPECT_FALSE(CanRedo());
+    UnloadGame();
+    Preferences = saved;
 }
 
 }  // namespace
