@@ -305,7 +305,7 @@ private:
         }
         for (const std::string& name : differ) out_ << name << '\n';
         return Message(std::to_string(differ.size()) + (differ.size() == 1 ? " ROM file of " : " ROM files of ") +
-                       Game() + " fail the CRC check");
+                       Game() + (differ.size() == 1 ? " fails" : " fail") + " the CRC check");
     }
 
     int Export() {

@@ -276,7 +276,7 @@ TEST_F(BatchTest, CheckListsTheFilesThatFailTheirCrc) {
     Result wrong = Batch({"check", "demo"});
     EXPECT_EQ(wrong.status, kBatchFailed);
     EXPECT_EQ(wrong.out, "tiles.bin\n");
-    EXPECT_NE(wrong.err.find("1 ROM file of demo fail"), std::string::npos) << wrong.err;
+    EXPECT_NE(wrong.err.find("1 ROM file of demo fails the CRC check"), std::string::npos) << wrong.err;
 }
 
 TEST_F(BatchTest, PatchThenApplyRebuildsTheSavedFiles) {
