@@ -23,6 +23,18 @@ std::string List(const std::vector<int32_t>& values) {
     return out;
 }
 
+// A blank line, then the "Decode%d" section of `layout`.
+std::string SectionText(int number, const DriverLayout& layout, const std::string& eol) {
+    std::ostringstream s;
+    s << eol << "[Decode" << number << "]" << eol << "width = " << layout.width << eol
+      << "height = " << layout.height << eol << "total = " << layout.total << eol
+      << "planes = " << layout.planes << eol << "start = " << layout.start << eol
+      << "charincrement = " << layout.charincrement << eol << "planeoffsets = " << List(layout.planeoffsets)
+      << eol << "xoffsets = " << List(layout.xoffsets) << eol << "yoffsets = " << List(layout.yoffsets)
+      << eol;
+    return s.str();
+}
+
 }  // namespace
 
 bool AppendLayoutToDriverText(const std::string& text, const DriverLayout& layout, std::string& out,
@@ -61,15 +73,21 @@ bool AppendLayoutToDriverText(const std::string& text, const DriverLayout& layou
     }
     if (!raised) return false;
     if (!result.empty() && result.back() != '\n') result += eol;
-    std::ostringstream s;
-    s << eol << "[Decode" << number << "]" << eol << "width = " << layout.width << eol
-      << "height = " << layout.height << eol << "total = " << layout.total << eol
-      << "planes = " << layout.planes << eol << "start = " << layout.start << eol
-      << "charincrement = " << layout.charincrement << eol << "planeoffsets = " << List(layout.planeoffsets)
-      << eol << "xoffsets = " << List(layout.xoffsets) << eol << "yoffsets = " << List(layout.yoffsets)
-      << eol;
-    out = result + s.str();
+    out = result + SectionText(number, layout, eol);
     return true;
+}
+
+std::string NewDriverText(const std::string& description, const DriverLayout& layout, int orientation,
+                          const std::vector<PlainRomEntry>& roms) {
+    std::ostringstream s;
+    s << "[General]\nDescription = " << description << "\n\n[Layout]\nGfxDecodes = 1\nOrientation = "
+      << orientation << "\n" << SectionText(1, layout, "\n") << "\n[GraphicsRoms]\n";
+    int64_t offset = 0;
+    for (size_t i = 0; i < roms.size(); ++i) {
+        s << "Rom" << i + 1 << " = " << offset << " " << roms[i].size << " " << roms[i].name << "\n";
+        offset += roms[i].size;
+    }
+    return s.str();
 }
 
 bool AppendLayoutToDriverFile(const std::string& path, const DriverLayout& layout, int& number,

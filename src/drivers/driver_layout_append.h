@@ -23,3 +23,14 @@ bool AppendLayoutToDriverText(const std::string& text, const DriverLayout& layou
 // layout count, or cannot be written; the file is then unchanged.
 bool AppendLayoutToDriverFile(const std::string& path, const DriverLayout& layout, int& number,
                               std::string& error);
+
+// One ROM file of a new driver, laid after the one before it.
+struct PlainRomEntry {
+    std::string name;  // a file name, at most 19 characters
+    int32_t size = 0;
+};
+
+// The text of a new driver file for a game of one layout whose ROM files lie
+// one after another in the image.
+std::string NewDriverText(const std::string& description, const DriverLayout& layout, int orientation,
+                          const std::vector<PlainRomEntry>& roms);

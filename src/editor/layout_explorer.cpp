@@ -1,19 +1,25 @@
 #include "editor/layout_explorer.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <span>
 #include <utility>
 #include <vector>
 
 #include "drivers/driver_layout_append.h"
 #include "editor/main_screen.h"
+#include "editor/open_game.h"
 #include "model/editor_state.h"
 #include "model/game_model.h"
+#include "model/preferences.h"
 #include "model/prompts.h"
+#include "model/safe_file.h"
 #include "palette/palette_view.h"
 #include "rom/decode.h"
 #include "rom/layout_notation.h"
@@ -132,8 +138,17 @@ struct Buffers {
     char message[64] = "";
 };
 
+// A ROM file chosen for an explorer opened without a game.
+struct RawFile {
+    std::string path, name;
+    std::vector<uint8_t> bytes;
+};
+
 struct Explorer {
     Buffers buf;
+    bool raw = false;                 // the image is made of raw files
+    std::vector<RawFile> rawFiles;
+    std::vector<uint8_t> rawImage;
     ExplorerFields seen;  // the field texts the layout was last read from
     ExplorerLayout layout;
     bool valid = false;
@@ -143,7 +158,9 @@ struct Explorer {
 Explorer g;
 DIALOG g_dialog[kObjectCount + 1];
 
-std::span<const uint8_t> Image() { return GameDriver.GfxRomData; }
+std::span<const uint8_t> Image() {
+    return g.raw ? std::span<const uint8_t>(g.rawImage) : std::span<const uint8_t>(GameDriver.GfxRomData);
+}
 
 void Copy(char* dest, size_t size, const std::string& text) { snprintf(dest, size, "%s", text.c_str()); }
 
@@ -301,12 +318,15 @@ void StepStart(int64_t bytes) {
 
 int64_t SpriteBytes() { return std::max<int64_t>(1, g.layout.layout.charincrement / 8); }
 
+bool SaveAsNewGame();
+
 // Adds the layout to the driver file and to the game, and shows its bank.
 bool SaveLayout() {
     if (!g.valid) {
         ShowAlert("The layout cannot be saved:", g.buf.message, "", "&Okay", nullptr, 'o', 0);
         return false;
     }
+    if (g.raw) return SaveAsNewGame();
     const DriverLayout& l = g.layout.layout;
     int number = 0;
     std::string error;
@@ -351,6 +371,154 @@ bool SaveLayout() {
         SelectBank(added);
         if (oldPlanes != p) PaletteForBank();
     }
+    ShowModePointer();
+    return true;
+}
+
+// ---------------------------------------------------------------- raw files
+
+constexpr size_t kMaxRawImage = size_t{256} << 20;
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0 || static_cast<uint64_t>(size) > kMaxRawImage) return false;
+    in.seekg(0);
+    bytes.resize(static_cast<size_t>(size));
+    return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), size));
+}
+
+// Asks for one or more ROM files and lays them one after another.
+bool ChooseRawFiles() {
+    g.rawFiles.clear();
+    g.rawImage.clear();
+    std::string path;
+    for (;;) {
+        const char* title = g.rawFiles.empty() ? "Choose a raw ROM file" : "Choose the next ROM file";
+        if (!SelectFile(title, path, nullptr)) break;
+        RawFile file;
+        file.path = path;
+        file.name = get_filename(path.c_str());
+        bool taken = false;
+        for (const RawFile& f : g.rawFiles) taken = taken || f.name == file.name;
+        // Messages name the end of the path, which is what fits a box.
+        const char* tail = path.size() > 24 ? path.c_str() + path.size() - 24 : path.c_str();
+        if (file.name.empty() || !file_exists(path.c_str(), FA_ALL & ~FA_DIREC, nullptr)) {
+            ShowError("%s is not a file", tail);
+            continue;
+        }
+        if (file.name.size() > kMaxRomName) {
+            ShowError("ROM names hold at most %d characters", static_cast<int>(kMaxRomName));
+            continue;
+        }
+        if (taken) {
+            ShowError("%s is chosen already", file.name.c_str());
+            continue;
+        }
+        if (!ReadWholeFile(path, file.bytes) || file.bytes.empty() ||
+            g.rawImage.size() + file.bytes.size() > kMaxRawImage) {
+            ShowError("Cannot read %s", file.name.c_str());
+            continue;
+        }
+        g.rawImage.insert(g.rawImage.end(), file.bytes.begin(), file.bytes.end());
+        g.rawFiles.push_back(std::move(file));
+        if (ShowAlert("Add another ROM file", "after this one?", nullptr, "&Yes", "&No", 'y', 'n') != 1) break;
+    }
+    return !g.rawFiles.empty();
+}
+
+// The game name dialog; false when it is cancelled.
+bool AskGameName(std::string& name) {
+    static char buffer[kMaxGameName + 1];
+    buffer[0] = '\0';
+    DIALOG d[] = {
+        {ShadowBoxProc, 0, 0, 216, 76, 1, 3, 0, 0, 0, 0, nullptr, nullptr, nullptr},
+        {CenteredTextProc, 0, 6, 216, 1, 1, 3, 0, 0, 0, 0, const_cast<char*>("Save as a new game"), nullptr, nullptr},
+        {TextProc, 8, 28, 1, 1, 1, 3, 0, 0, 0, 0, const_cast<char*>("Game name:"), nullptr, nullptr},
+        {EditProc, 96, 26, 112, 12, 1, 3, 0, D_EXIT, static_cast<int>(kMaxGameName), 0, buffer, nullptr, nullptr},
+        {ButtonProc, 20, 52, 80, 16, 1, 3, 'o', D_EXIT, 0, 0, const_cast<char*>("&OK"), nullptr, nullptr},
+        {ButtonProc, 116, 52, 80, 16, 1, 3, 'c', D_EXIT, 0, 0, const_cast<char*>("&Cancel"), nullptr, nullptr},
+        {nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
+    };
+    centre_dialog(d);
+    set_dialog_color(d, 1, 3);
+    const int chosen = do_dialog(d, 3);
+    if (chosen != 3 && chosen != 4) return false;
+    name = buffer;
+    return true;
+}
+
+// A game name is a plain name: it becomes a file and a directory name.
+bool PlainName(const std::string& name) {
+    if (name.empty() || name.size() > kMaxGameName) return false;
+    for (char c : name)
+        if (!isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+    return true;
+}
+
+bool SameBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::vector<uint8_t> there;
+    return ReadWholeFile(path, there) && there == bytes;
+}
+
+bool MakeDirectory(const std::string& dir) {
+    struct stat st;
+    if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    return mkdir(dir.c_str(), 0777) == 0;
+}
+
+// Writes drivers/NAME.ini for the raw files and the layout, copies the files
+// into NAME/ under the first ROM path entry, and opens the new game.
+bool SaveAsNewGame() {
+    std::string name;
+    if (!AskGameName(name)) return false;
+    if (!PlainName(name)) {
+        ShowAlert("A game name is 1 to 19 letters,", "digits, - or _.", nullptr, "&Okay", nullptr, 'o', 0);
+        return false;
+    }
+    const std::string driver = "drivers/" + name + ".ini";
+    std::string entry = Preferences.ROMPath.substr(0, Preferences.ROMPath.find(';'));
+    while (entry.size() > 1 && (entry.back() == '/' || entry.back() == '\\')) entry.pop_back();
+    if (entry.empty()) entry = ".";
+    const std::string romDir = entry + "/" + name;
+
+    // Every question first, so that nothing is written when one is refused.
+    if (exists(driver.c_str()) &&
+        ShowAlert(driver.c_str(), "exists already. Overwrite it?", nullptr, "&Yes", "&No", 'y', 'n') != 1)
+        return false;
+    std::vector<const RawFile*> copies;
+    for (const RawFile& f : g.rawFiles) {
+        const std::string target = romDir + "/" + f.name;
+        if (!exists(target.c_str())) {
+            copies.push_back(&f);
+        } else if (!SameBytes(target, f.bytes)) {
+            if (ShowAlert(target.c_str(), "exists already. Overwrite it?", nullptr, "&Yes", "&No", 'y', 'n') != 1)
+                return false;
+            copies.push_back(&f);
+        }
+    }
+    if (!MakeDirectory("drivers") || !MakeDirectory(entry) || !MakeDirectory(romDir)) {
+        ShowError("Cannot make %.40s", romDir.c_str());
+        return false;
+    }
+    for (const RawFile* f : copies) {
+        const std::string target = romDir + "/" + f->name;
+        if (WriteFileSafely(target, f->bytes) != SafeWriteResult::Ok) {
+            ShowError("Cannot write %.40s", target.c_str());
+            return false;
+        }
+    }
+    std::vector<PlainRomEntry> roms;
+    for (const RawFile& f : g.rawFiles) roms.push_back({f.name, static_cast<int32_t>(f.bytes.size())});
+    const std::string text = NewDriverText(name, g.layout.layout, g.layout.orientation, roms);
+    if (WriteFileSafely(driver, text) != SafeWriteResult::Ok) {
+        ShowError("Cannot write %.40s", driver.c_str());
+        return false;
+    }
+    ShowBusyPointer();
+    OpenGame(driver);
     ShowModePointer();
     return true;
 }
@@ -516,6 +684,22 @@ void StartFromCurrentBank() {
     ShowFields(e);
 }
 
+// Without a game the explorer starts from a preset over the whole image.
+void StartFromPreset(size_t preset) {
+    ExplorerLayout e;
+    e.layout.width = e.layout.height = 8;
+    e.layout.total = 1;
+    e.layout.planes = 1;
+    e.layout.charincrement = 64;
+    e.layout.planeoffsets = {0};
+    g.layout = e;
+    g.valid = true;
+    ShowFields(e);
+    Copy(g.buf.notation, kNotationSize, kPresets[preset].notation);
+    g_dialog[kNotation].d2 = static_cast<int>(strlen(g.buf.notation));
+    ApplyNotation();
+}
+
 }  // namespace
 
 DIALOG* LayoutExplorerDialog() {
@@ -524,14 +708,20 @@ DIALOG* LayoutExplorerDialog() {
 }
 
 int LayoutExplorerCommand() {
-    if (!GameDriver.GameLoaded) {
-        ShowAlert("Cannot explore layouts!", "No romdata loaded!", "Sorry.", "&Okay", nullptr, 'o', 0);
-        return D_REDRAW;
-    }
     DIALOG* dialog = LayoutExplorerDialog();
-    StartFromCurrentBank();
+    g.raw = !GameDriver.GameLoaded;
+    if (g.raw) {
+        if (!ChooseRawFiles()) return D_REDRAW;
+        StartFromPreset(0);
+    } else {
+        StartFromCurrentBank();
+    }
     centre_dialog(dialog);
     set_dialog_color(dialog, 1, 3);
     do_dialog(dialog, kNotation);
+    // The raw files are not kept once the explorer is left.
+    g.rawFiles.clear();
+    g.rawImage.clear();
+    g.raw = false;
     return D_REDRAW;
 }

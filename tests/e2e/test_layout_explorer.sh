@@ -2,7 +2,7 @@
 # layout; the sprite bank's layout typed in the emulator's notation and
 # Enter read it; Alt+S adds it to the driver file as a fourth bank that shows
 # exactly the sprite bank, with the file's comments kept; Escape leaves
-# without changing anything.
+# without changing anything. Without a game, raw ROM files become a new game.
 source "$(dirname "$0")/lib.sh"
 start_x
 demo_fixture
@@ -65,4 +65,71 @@ settle reopened 100 check text "$SHOTS/reopened.png" 265 129 "01/04" || fail "th
 key alt+f x x
 wait_exit 10
 note "the saved driver opens again"
+
+# Without a game the explorer asks for raw ROM files (the selector starts in
+# the working directory), shows them, and Alt+S makes a new game of them.
+start_app
+key F7
+sleep 0.5
+type_text "demo/font.bin"
+key Return
+sleep 0.3
+key n
+sleep 0.5
+shot raw-explorer >/dev/null
+python3 "$SOURCE_DIR/tests/e2e/find_text.py" "$SHOTS/raw-explorer.png" "At 0x0: 8x8, 1 bits, 96 sprites" >/dev/null \
+  || fail "the explorer does not show the raw file as 96 sprites of 8x8"
+key alt+s
+sleep 0.3
+type_text "myfont"
+key Return
+settle raw-saved 50 check text "$SHOTS/raw-saved.png" 265 129 "01/01" || fail "the new game did not open"
+cmp -s myfont/font.bin demo/font.bin || fail "the ROM file was not copied into myfont/"
+printf '%s\n' '[General]' 'Description = myfont' '' '[Layout]' 'GfxDecodes = 1' 'Orientation = 0' '' \
+  '[Decode1]' 'width = 8' 'height = 8' 'total = 96' 'planes = 1' 'start = 0' 'charincrement = 64' \
+  'planeoffsets = 0' 'xoffsets = 0 1 2 3 4 5 6 7' 'yoffsets = 0 8 16 24 32 40 48 56' '' \
+  '[GraphicsRoms]' 'Rom1 = 0 768 font.bin' >expected.ini
+cmp -s drivers/myfont.ini expected.ini || { diff drivers/myfont.ini expected.ini >&2; fail "drivers/myfont.ini"; }
+# The new game's bank shows the demo's font, in other colours: a driver
+# without palettes shows its one plane in the default black and red. The
+# set pixels of both (those unlike the first, a blank) are the same.
+mask() {
+  local bg
+  bg=$(convert "$1" -crop 1x1+2+142 -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n 1)
+  convert "$1" -crop 256x24+2+142 +repage -fill white +opaque "$bg" -fill black -opaque "$bg" "$2"
+}
+mask "$SHOTS/loaded.png" font-demo.png
+mask "$SHOTS/raw-saved.png" font-raw.png
+[ "$(compare -metric AE font-demo.png font-raw.png null: 2>&1)" = 0 ] || fail "the new game does not show the font"
+key alt+f x x
+wait_exit 10
+note "raw files become a new game"
+
+# The same name again: the existing driver file is not overwritten unasked.
+echo '# kept' >>drivers/myfont.ini
+cp drivers/myfont.ini kept.ini
+start_app
+key F7
+sleep 0.5
+type_text "demo/font.bin"
+key Return
+sleep 0.3
+key n
+sleep 0.5
+key alt+s
+sleep 0.3
+type_text "myfont"
+key Return
+sleep 0.5
+shot overwrite-question >/dev/null
+python3 "$SOURCE_DIR/tests/e2e/find_text.py" "$SHOTS/overwrite-question.png" "exists already. Overwrite it?" >/dev/null \
+  || fail "no question before overwriting the driver file"
+key n
+sleep 0.5
+cmp -s drivers/myfont.ini kept.ini || fail "the driver file changed after No"
+key Escape
+sleep 0.3
+key alt+f x
+wait_exit 10
+note "an existing driver file is overwritten only when the user says so"
 echo PASS

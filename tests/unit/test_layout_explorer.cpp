@@ -59,6 +59,14 @@ TEST(DriverLayoutAppendTest, RefusesATextWithoutALayoutCount) {
     }
 }
 
+TEST(NewDriverTextTest, OneLayoutAndTheFilesOneAfterAnother) {
+    EXPECT_EQ(NewDriverText("mine", SpriteLayout(), 5, {{"a.bin", 768}, {"b.bin", 4096}}),
+              "[General]\nDescription = mine\n\n[Layout]\nGfxDecodes = 1\nOrientation = 5\n"
+              "\n[Decode1]\nwidth = 2\nheight = 2\ntotal = 32\nplanes = 2\nstart = 768\n"
+              "charincrement = 16\nplaneoffsets = 0 1\nxoffsets = 0 2\nyoffsets = 0 8\n"
+              "\n[GraphicsRoms]\nRom1 = 0 768 a.bin\nRom2 = 768 4096 b.bin\n");
+}
+
 class DriverLayoutFileTest : public test::TempDirTest {};
 
 TEST_F(DriverLayoutFileTest, WritesTheFileOrLeavesItAsItWas) {
