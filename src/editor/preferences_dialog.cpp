@@ -24,6 +24,7 @@ void* Data(const Resolution& r) { return const_cast<Resolution*>(&r); }
 // The label starts as blanks and is filled when the dialog starts.
 char g_resolutionLabel[kResolutionLabelLength + 1] = "                           ";
 char g_romPath[kMaxRomPath + 1] = "";
+char g_scaleLabel[16] = "";
 
 DIALOG g_dialog[kPrefObjectCount + 1] = {
     {ShadowBoxProc, 0, 0, 314, 235, 1, 3, 0, 0, 0, 0, nullptr, nullptr, nullptr},
@@ -41,6 +42,10 @@ DIALOG g_dialog[kPrefObjectCount + 1] = {
      ButtonCallbackData(ChooseResolution), nullptr},
     {ButtonProc, 225, 203, 80, 16, 1, 3, 'c', D_EXIT, 0, 0, Text("&Close"), nullptr, nullptr},
     {PreferencesBinder, 0, 0, 314, 0, 1, 3, 0, 0, 0, 0, g_dialog, nullptr, nullptr},
+    {TextProc, 170, 130, 1, 1, 1, 3, 0, 0, 0, 0, Text("Window Scale:"), nullptr, nullptr},
+    {CallbackButton, 170, 140, 100, 16, 1, 3, 0, D_EXIT, 0, 0, g_scaleLabel,
+     ButtonCallbackData(ChooseWindowScale), nullptr},
+    {ScaleBinder, 0, 0, 0, 0, 1, 3, 0, 0, 0, 0, g_dialog, nullptr, nullptr},
     {nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
 };
 
@@ -69,7 +74,62 @@ MENU ResolutionMenu[] = {
     {nullptr, nullptr, nullptr, 0, nullptr},
 };
 
+MENU ScaleMenu[] = {
+    {Text("&Fit desktop"), nullptr, nullptr, 0, nullptr},
+    {Text("&1x"), nullptr, nullptr, 0, nullptr},
+    {Text("&2x"), nullptr, nullptr, 0, nullptr},
+    {Text("&3x"), nullptr, nullptr, 0, nullptr},
+    {Text("&4x"), nullptr, nullptr, 0, nullptr},
+    {Text("&5x"), nullptr, nullptr, 0, nullptr},
+    {Text("&6x"), nullptr, nullptr, 0, nullptr},
+    {Text("&7x"), nullptr, nullptr, 0, nullptr},
+    {Text("&8x"), nullptr, nullptr, 0, nullptr},
+    {nullptr, nullptr, nullptr, 0, nullptr},
+};
+
 DIALOG* PreferencesDialog() { return g_dialog; }
+
+std::string ScaleLabel() { return g_scaleLabel; }
+
+namespace {
+// Item i of ScaleMenu is scale i (0 fits the desktop).
+void ShowScale() {
+    const int scale = Preferences.Scale >= 0 && Preferences.Scale <= kMaxPreferredScale ? Preferences.Scale : 0;
+    std::snprintf(g_scaleLabel, sizeof g_scaleLabel, "%s", ScaleMenu[scale].text + 1);  // without the "&"
+}
+}  // namespace
+
+void ScaleChosen(int index) {
+    if (index < 0 || index > kMaxPreferredScale) return;
+    Preferences.Scale = index;
+    ShowScale();
+}
+
+int ChooseWindowScale(DIALOG* button) {
+    ScaleChosen(do_menu(ScaleMenu, button->x + 10, button->y + 4));
+    return D_REDRAW;
+}
+
+int ScaleBinder(int msg, DIALOG* d, int) {
+    const DIALOG* dialog = static_cast<const DIALOG*>(d->dp);
+    switch (msg) {
+    case MSG_START:
+        ShowScale();
+        d->d1 = Preferences.Scale;
+        return D_O_K;
+    case MSG_END: {
+        // The resolution's notice says the same; it is shown once.
+        const DIALOG& binder = dialog[kPrefBinder];
+        const bool resolution = Preferences.H_Res != binder.d1 || Preferences.V_Res != binder.d2;
+        if (Preferences.Scale != d->d1 && !resolution)
+            ShowAlert("The new window scale will", "be active the next time DUZUVA",
+                      "is restarted", "Okay", nullptr, 0, 0);
+        return D_O_K;
+    }
+    default:
+        return D_O_K;
+    }
+}
 
 std::string ResolutionLabel() { return g_resolutionLabel; }
 std::string RomPathField() { return g_romPath; }

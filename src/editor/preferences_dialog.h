@@ -20,6 +20,10 @@ enum PreferencesObject {
     kPrefResolution,
     kPrefClose,
     kPrefBinder,
+    // Beside the objects above: the window's scale for the next start.
+    kPrefScaleLabel,
+    kPrefScale,
+    kPrefScaleBinder,
     kPrefObjectCount
 };
 
@@ -50,6 +54,18 @@ int PreferencesBinder(int msg, DIALOG* d, int c);
 
 // The popup of the six screen resolutions.
 extern MENU ResolutionMenu[];
+
+// The scale button's callback: pops up ScaleMenu ("&Fit desktop", "&1x" to
+// "&8x"), which sets Preferences.Scale for the next start.
+int ChooseWindowScale(DIALOG* button);
+// After ScaleMenu returned item `index` (-1 when cancelled).
+void ScaleChosen(int index);
+extern MENU ScaleMenu[];
+// Object kPrefScaleBinder: the scale button's label at the start, and the
+// notice of the next start at the end when only the scale changed.
+int ScaleBinder(int msg, DIALOG* d, int c);
+// What the scale button shows.
+std::string ScaleLabel();
 
 // What the resolution button shows.
 std::string ResolutionLabel();

@@ -41,14 +41,19 @@ pictures() {
   local geometry
   geometry=$(xdotool getwindowgeometry "$WID" | awk '/Geometry/ {print $2}')
   [ "$geometry" = "$((320 * $1))x$((240 * $1))" ] || fail "scale $1: window is $geometry"
-  move_mouse $(at 150 30)
+  # The pointer moves on every poll, so the program surely sees it, and
+  # ends on the same logical pixel at every scale.
   local i
   for i in $(seq 1 50); do
+    move_mouse $(at $((150 + i % 2)) 30)
     shot "main-big-$1" >/dev/null
     check text "$(shrink "$SHOTS/main-big-$1.png" "$1")" 265 129 "01/03" >/dev/null 2>&1 && break
     sleep 0.2
   done
-  cp "$SHOTS/main-big-$1-logical.png" "$SHOTS/main-$1.png"
+  move_mouse $(at 151 30)
+  move_mouse $(at 150 30)
+  shot "main-big-$1" >/dev/null
+  cp "$(shrink "$SHOTS/main-big-$1.png" "$1")" "$SHOTS/main-$1.png"
   check text "$SHOTS/main-$1.png" 265 129 "01/03" || fail "scale $1: the game did not load"
   # The next palette shows at once, in the enlarged window too.
   key greater
@@ -152,4 +157,34 @@ move_mouse $(( (2 + 5 * 8 + 4) * 4 )) $(( (142 + 4) * 4 ))
 wait_logical 10 scale-4 4 text 290 175 "[0x005]" || fail "scale 4: hover"
 leave
 note "scale 0 fits the desktop"
+
+# The preferences dialog sets the scale of the next start: its button
+# (170, 140) pops up "Fit desktop" and "1x" to "8x", each with its key.
+start_app --scale 2
+key alt+e f
+sleep 0.5
+click $(( (170 + 50) * 2 )) $(( (140 + 8) * 2 ))
+sleep 0.4
+key 3
+move_mouse $(at 150 225)
+shot scale-chosen >/dev/null
+python3 "$SOURCE_DIR/tests/e2e/find_text.py" "$(shrink "$SHOTS/scale-chosen.png" 2)" "3x" 170 140 270 156 >/dev/null \
+  || fail "the scale button does not show 3x"
+click $(( (225 + 40) * 2 )) $(( (203 + 8) * 2 ))
+sleep 0.5
+shot scale-notice >/dev/null
+python3 "$SOURCE_DIR/tests/e2e/find_text.py" "$(shrink "$SHOTS/scale-notice.png" 2)" "The new window scale will" >/dev/null \
+  || fail "no notice that the scale acts at the next start"
+key Return
+geometry=$(xdotool getwindowgeometry "$WID" | awk '/Geometry/ {print $2}')
+[ "$geometry" = "640x480" ] || fail "the window changed its scale at once: $geometry"
+key alt+f x
+wait_exit 10
+grep -q '^Scale = 3$' duzuva.ini || fail "Scale = 3 not stored"
+start_app --scale file
+geometry=$(xdotool getwindowgeometry "$WID" | awk '/Geometry/ {print $2}')
+[ "$geometry" = "960x720" ] || fail "the next start is not at scale 3: $geometry"
+key alt+f x
+wait_exit 10
+note "the preferences dialog sets the scale of the next start"
 echo PASS

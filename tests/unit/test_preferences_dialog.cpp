@@ -224,4 +224,44 @@ TEST_F(PreferencesDialogTest, TheBinderDrawsAnEtchedLineUnderTheTitle) {
     EXPECT_EQ(getpixel(screen.bmp(), left, binder.y + 22), 0);
 }
 
+// The window scale beside the Part's objects: its label, the menu's choice,
+// and the notice of the next start, once, when the scale or the resolution
+// changed.
+TEST_F(PreferencesDialogTest, ScaleButtonShowsAndSetsTheScaleForTheNextStart) {
+    auto scaleNotices = [] {
+        size_t n = 0;
+        for (const test::Prompt& p : test::Prompts().asked) n += p.line1 == "The new window scale will";
+        return n;
+    };
+    auto run = [&](int startScale, int chosen, int resolutionItem) {
+        test::Prompts().Reset();
+        Preferences.Scale = startScale;
+        Binder(MSG_START);
+        ScaleBinder(MSG_START, &dialog_[kPrefScaleBinder], 0);
+        const std::string label = ScaleLabel();
+        if (resolutionItem >= 0) ChooseItem(resolutionItem);
+        ScaleChosen(chosen);
+        Binder(MSG_END);
+        ScaleBinder(MSG_END, &dialog_[kPrefScaleBinder], 0);
+        return label;
+    };
+    EXPECT_EQ(run(0, -1, -1), "Fit desktop");
+    EXPECT_EQ(Preferences.Scale, 0);
+    EXPECT_EQ(scaleNotices(), 0u);
+    EXPECT_EQ(run(3, 2, -1), "3x");
+    EXPECT_EQ(Preferences.Scale, 2);
+    EXPECT_EQ(ScaleLabel(), "2x");
+    EXPECT_EQ(scaleNotices(), 1u);
+    EXPECT_EQ(Notices(), 0u);
+    // Both changed: the resolution's notice alone says it.
+    run(2, 0, 3);
+    EXPECT_EQ(Preferences.Scale, 0);
+    EXPECT_EQ(scaleNotices(), 0u);
+    EXPECT_EQ(Notices(), 1u);
+    // Choosing the scale it had: no notice.
+    run(4, 4, -1);
+    EXPECT_EQ(scaleNotices(), 0u);
+    EXPECT_EQ(std::string(ScaleMenu[8].text), "&8x");
+}
+
 }  // namespace
