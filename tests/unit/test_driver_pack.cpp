@@ -174,9 +174,13 @@ TEST_F(PackListing, TheListingsListTheWholePack) {
     fs::create_directories("drivers");
     for (const std::string& game : games) fs::copy_file(kPackDir / (game + ".ini"), "drivers/" + game + ".ini");
 
-    std::ostringstream list, full;
+    std::ostringstream list, full, html, roms;
     ListGames(list);
     ListGamesFull(full);
+    ListGamesHtml(html);
+    ListGameRoms(roms);
+    EXPECT_NE(html.str().find("Total ROM sets supported:  " + std::to_string(games.size()) + "</center>"),
+              std::string::npos);
     EXPECT_NE(list.str().find("Total ROM sets supported:  " + std::to_string(games.size()) + "\n"),
               std::string::npos);
     for (const std::string& game : games) {
@@ -186,6 +190,14 @@ TEST_F(PackListing, TheListingsListTheWholePack) {
         snprintf(row, sizeof row, " %-8s  %-8s    \"%s\"\n", "DRIVERS", game.c_str(),
                  keys.String("General", "Description", "").c_str());
         EXPECT_NE(full.str().find(row), std::string::npos) << row;
+        const std::string cell = "<td bgcolor=\"333333\"> <center> &nbsp " + game + " &nbsp </center> </td>\n";
+        EXPECT_NE(html.str().find(cell), std::string::npos) << cell;
+        // The ROM listing names every file of the game under its heading.
+        std::string block = game;
+        block.resize(std::max<size_t>(block.size(), 8), ' ');
+        block += " \"" + keys.String("General", "Description", "") + "\"\n";
+        for (const RomEntry& rom : RomEntries("drivers/" + game + ".ini")) block += "    " + rom.name + "\n";
+        EXPECT_NE(roms.str().find(block + "\n"), std::string::npos) << block;
     }
 }
 
