@@ -56,7 +56,7 @@ Bytes Rle(uint32_t offset, uint32_t count, uint8_t value) {
 }
 
 // A reader of the format written for the tests, independent of the
-// program's: the records in order, or an empty optional on any fault.
+// program's: the records in order, or false on any fault.
 struct ParsedRecord {
     uint32_t offset;
     Bytes data;
@@ -113,8 +113,8 @@ protected:
         ResetGame();
         test::TempDirTest::TearDown();
     }
-    // ROM i has `size` bytes; its file and backup are written as given
-    // (empty optional: no file).
+    // One more ROM of `size` bytes after the others; the test writes its
+    // files.
     void AddRom(int32_t size) {
         GfxRom rom;
         rom.offset = 0;
