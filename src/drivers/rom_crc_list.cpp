@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "drivers/driver_keys.h"
+#include "model/text.h"
 
 std::optional<uint32_t> ParseCrcValue(std::string_view text) {
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
@@ -20,9 +21,7 @@ std::optional<uint32_t> ParseCrcValue(std::string_view text) {
 }
 
 std::vector<RomCrc> ReadRomCrcs(const std::string& driverPath, const std::vector<GfxRom>& roms) {
-    std::string path = driverPath;
-    for (char& c : path)
-        if (c == '\\') c = '/';
+    const std::string path = ForwardSlashes(driverPath);
     std::vector<RomCrc> crcs;
     DriverKeys keys;
     if (!keys.Load(path)) return crcs;

@@ -16,6 +16,7 @@
 #include "model/safe_file.h"
 #include "palette/palette_view.h"
 #include "undo/history.h"
+#include "model/text.h"
 
 namespace {
 
@@ -153,9 +154,7 @@ std::vector<PaletteKey> PaletteKeys(const std::array<std::vector<PaletteColor>, 
 }
 
 bool WritePaletteKeys(const std::string& driverPath, const std::vector<PaletteKey>& keys) {
-    std::string path = driverPath;
-    for (char& c : path)
-        if (c == '\\') c = '/';
+    const std::string path = ForwardSlashes(driverPath);
 
     // A driver file that vanished would come back holding nothing but the
     // palettes; a read-only one is refused before anything is written.

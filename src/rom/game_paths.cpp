@@ -1,4 +1,5 @@
 #include "rom/game_paths.h"
+#include "model/text.h"
 
 #include <sys/stat.h>
 
@@ -12,16 +13,10 @@ std::string WithSeparator(std::string dir) {
     return dir;
 }
 
-std::string WithForwardSlashes(std::string path) {
-    for (char& c : path)
-        if (c == '\\') c = '/';
-    return path;
-}
-
 }  // namespace
 
 std::string GameDirectory(const GameDriverRecord& game) {
-    return WithForwardSlashes(WithSeparator(game.RomDir) + game.GameName);
+    return ForwardSlashes(WithSeparator(game.RomDir) + game.GameName);
 }
 
 std::string GameRomPath(const GameDriverRecord& game, const std::string& name) {
