@@ -52,7 +52,8 @@ focus
 xdotool mousemove --window "$WID" "$(gx 2)" "$(gy 8)"
 sleep 0.2
 xdotool mousedown 1
-sleep 0.1
+# Long enough for a loaded machine's dialog loop to see the press.
+sleep 0.3
 for c in $(seq 2 12); do
   xdotool mousemove --window "$WID" "$(gx "$c")" "$(gy 8)"
   sleep 0.08

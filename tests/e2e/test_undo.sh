@@ -79,7 +79,8 @@ focus
 xdotool mousemove --window "$WID" "$(gx 2)" "$(gy 8)"
 sleep 0.2
 xdotool mousedown 1
-sleep 0.1
+# Long enough for a loaded machine's dialog loop to see the press.
+sleep 0.3
 for c in $(seq 2 12); do
   xdotool mousemove --window "$WID" "$(gx "$c")" "$(gy 8)"
   sleep 0.08
@@ -123,6 +124,29 @@ grid grid "$SHOTS/unstored.png" $DRIVER 1 0 filled.txt lines || fail "undoing Ba
 key ctrl+shift+z
 settle restored 50 grid sprite "$SHOTS/restored.png" $DRIVER 1 0 filled.txt 82 142 || fail "Ctrl+Shift+Z did not redo Back"
 note "Back undone and redone in the bank view"
+
+# Add Palette in the sprite bank (three palettes of 16 colours): undone, the
+# driver file is written again without the new palette; redone, with it.
+palette_keys() { grep -c '^Palette[0-9]* = ' "$1"; }
+cp drivers/demo.ini before-add.ini
+settle three 50 check text "$SHOTS/three.png" 189 94 "3" || fail "the sprite bank does not have three palettes"
+key alt+e a
+settle four 50 check text "$SHOTS/four.png" 189 94 "4" || fail "Add Palette did not make four palettes"
+wait_until 5 bash -c '! cmp -s before-add.ini drivers/demo.ini' || fail "Add Palette did not write the driver file"
+cp drivers/demo.ini after-add.ini
+key ctrl+z
+settle three-again 50 check text "$SHOTS/three-again.png" 189 94 "3" || fail "Ctrl+Z did not take the palette away"
+check text "$SHOTS/three-again.png" 189 74 "3" || fail "the view is not on the last palette left"
+wait_until 5 bash -c '! cmp -s after-add.ini drivers/demo.ini' || fail "undoing did not write the driver file"
+cp drivers/demo.ini undone-add.ini
+[ "$(palette_keys undone-add.ini)" -eq $(( $(palette_keys after-add.ini) - 1 )) ] \
+  || fail "the undone palette is still in the driver file"
+key ctrl+y
+settle four-again 50 check text "$SHOTS/four-again.png" 189 94 "4" || fail "Ctrl+Y did not add the palette again"
+wait_until 5 cmp -s drivers/demo.ini after-add.ini || fail "the driver file did not get the palette again: $(diff after-add.ini drivers/demo.ini)"
+key ctrl+z
+wait_until 5 cmp -s drivers/demo.ini undone-add.ini || fail "undoing again wrote another file: $(diff undone-add.ini drivers/demo.ini)"
+note "Add Palette undone and redone, the driver file with it"
 
 key alt+f
 key x
