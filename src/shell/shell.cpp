@@ -84,23 +84,29 @@ void ShutdownEditor() {
 
 }  // namespace
 
-RunKind ParseCommandLine(int argc, char** argv) {
-    StartupGame[0] = '\0';
-    if (argc <= 1) return RunKind::Editor;
-    if (argc > 2) return RunKind::Usage;
+CommandLine ParseArguments(int argc, char** argv) {
+    CommandLine line;
+    if (argc <= 1) return line;
+    line.kind = RunKind::Usage;
+    if (argc > 2) return line;
     const char* arg = argv[1];
     if (arg[0] != '-') {
-        snprintf(StartupGame, sizeof StartupGame, "%.*s", static_cast<int>(kMaxStartupGame), arg);
-        return RunKind::Editor;
+        line.kind = RunKind::Editor;
+        line.game = std::string(arg).substr(0, kMaxStartupGame);
+        return line;
     }
-    if (strcmp(arg, "--version") == 0 || strcmp(arg, "-v") == 0) return RunKind::Version;
-    if (strcmp(arg, "-help") == 0 || strcmp(arg, "-h") == 0 || strcmp(arg, "-?") == 0)
-        return RunKind::Usage;
-    if (strcmp(arg, "-list") == 0) return RunKind::List;
-    if (strcmp(arg, "-listfull") == 0) return RunKind::ListFull;
-    if (strcmp(arg, "-listhtml") == 0) return RunKind::ListHtml;
-    if (strcmp(arg, "-listroms") == 0) return RunKind::ListRoms;
-    return RunKind::Usage;
+    if (strcmp(arg, "--version") == 0 || strcmp(arg, "-v") == 0) line.kind = RunKind::Version;
+    if (strcmp(arg, "-list") == 0) line.kind = RunKind::List;
+    if (strcmp(arg, "-listfull") == 0) line.kind = RunKind::ListFull;
+    if (strcmp(arg, "-listhtml") == 0) line.kind = RunKind::ListHtml;
+    if (strcmp(arg, "-listroms") == 0) line.kind = RunKind::ListRoms;
+    return line;  // -help, -h, -? and every other option: the usage
+}
+
+RunKind ParseCommandLine(int argc, char** argv) {
+    const CommandLine line = ParseArguments(argc, argv);
+    snprintf(StartupGame, sizeof StartupGame, "%s", line.game.c_str());
+    return line.kind;
 }
 
 void PrintUsage() { fputs(UsageText().c_str(), stdout); }
@@ -131,7 +137,10 @@ void SetGuiColors() {
 }
 
 int RunDuzuva(int argc, char** argv) {
-    RunKind kind = ParseCommandLine(argc, argv);
+    const CommandLine line = ParseArguments(argc, argv);
+    const RunKind kind = line.kind;
+    // The start-up loader opens this game on the main screen's first idle message.
+    snprintf(StartupGame, sizeof StartupGame, "%s", line.game.c_str());
     // Texts are single bytes: the interface font covers codes 32 to 255 and
     // driver files from DOS days are not UTF-8.
     set_uformat(U_ASCII);

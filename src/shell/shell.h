@@ -3,7 +3,17 @@
 
 enum class RunKind { Editor, Usage, Version, List, ListFull, ListHtml, ListRoms };
 
-// Decides the run from the command line and fills StartupGame.
+#include <string>
+
+// What the command line asks for: the kind of run and, for an editor run,
+// the game to open (at most kMaxStartupGame characters, empty for none).
+struct CommandLine {
+    RunKind kind = RunKind::Editor;
+    std::string game;
+};
+CommandLine ParseArguments(int argc, char** argv);
+
+// The same, with the game put into StartupGame.
 RunKind ParseCommandLine(int argc, char** argv);
 
 void PrintUsage();

@@ -12,12 +12,17 @@
 
 namespace {
 
-RunKind Parse(std::vector<std::string> args) {
+std::vector<char*> Argv(std::vector<std::string>& args) {
     args.insert(args.begin(), "duzuva");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    return ParseCommandLine(static_cast<int>(args.size()), argv.data());
+    return argv;
+}
+
+CommandLine Parse(std::vector<std::string> args) {
+    std::vector<char*> argv = Argv(args);
+    return ParseArguments(static_cast<int>(args.size()), argv.data());
 }
 
 TEST(CommandLine, ChoosesTheRunFromTheTable) {
@@ -49,15 +54,20 @@ TEST(CommandLine, ChoosesTheRunFromTheTable) {
         std::string joined;
         for (const auto& a : c.args) joined += "[" + a + "]";
         SCOPED_TRACE(joined);
-        EXPECT_EQ(Parse(c.args), c.kind);
-        EXPECT_STREQ(StartupGame, c.game);
+        const CommandLine line = Parse(c.args);
+        EXPECT_EQ(line.kind, c.kind);
+        EXPECT_EQ(line.game, c.game);
     }
 }
 
 TEST(CommandLine, LongGameNamesAreCutTo126Characters) {
     std::string name(200, 'g');
     name[125] = 'x';
-    EXPECT_EQ(Parse({name}), RunKind::Editor);
+    EXPECT_EQ(Parse({name}).game, name.substr(0, 126));
+    // The named form puts the game where the start-up loader finds it.
+    std::vector<std::string> args = {name};
+    std::vector<char*> argv = Argv(args);
+    EXPECT_EQ(ParseCommandLine(2, argv.data()), RunKind::Editor);
     EXPECT_EQ(std::string(StartupGame), name.substr(0, 126));
     StartupGame[0] = '\0';
 }
