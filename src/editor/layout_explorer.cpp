@@ -121,13 +121,7 @@ constexpr size_t kNotationSize = 2048;
 constexpr size_t kNumberSize = 16;
 constexpr size_t kListSize = 600;
 
-enum Object {
-    kFrame, kTitle, kNotationLabel, kNotation,
-    kWidthLabel, kWidth, kHeightLabel, kHeight, kTotalLabel, kTotal, kPlanesLabel, kPlanes,
-    kOrientLabel, kOrient, kStartLabel, kStart, kIncLabel, kInc, kPresetsButton,
-    kPlaneOffsLabel, kPlaneOffs, kXOffsLabel, kXOffs, kYOffsLabel, kYOffs,
-    kMessage, kView, kKeys, kObjectCount
-};
+using namespace explorer;
 
 struct Buffers {
     char notation[kNotationSize] = "";
@@ -701,6 +695,15 @@ void StartFromPreset(size_t preset) {
 }
 
 }  // namespace
+
+void ExploreLayout(const ExplorerLayout& layout) {
+    LayoutExplorerDialog();
+    g.raw = false;
+    g.buf.notation[0] = '\0';
+    ShowFields(layout);
+}
+
+const char* ExplorerMessage() { return g.buf.message; }
 
 DIALOG* LayoutExplorerDialog() {
     if (!g_dialog[kFrame].proc) Build();

@@ -30,5 +30,20 @@ ExplorerFields ExplorerFieldsOf(const ExplorerLayout& layout);
 // game; returns D_REDRAW.
 int LayoutExplorerCommand();
 
-// The explorer's dialog, built on first use; for tests.
+// The explorer's dialog, built on first use, and its objects; for tests and
+// benchmarks.
 DIALOG* LayoutExplorerDialog();
+namespace explorer {
+enum Object {
+    kFrame, kTitle, kNotationLabel, kNotation,
+    kWidthLabel, kWidth, kHeightLabel, kHeight, kTotalLabel, kTotal, kPlanesLabel, kPlanes,
+    kOrientLabel, kOrient, kStartLabel, kStart, kIncLabel, kInc, kPresetsButton,
+    kPlaneOffsLabel, kPlaneOffs, kXOffsLabel, kXOffs, kYOffsLabel, kYOffs,
+    kMessage, kView, kKeys, kObjectCount
+};
+}  // namespace explorer
+// Shows `layout` in the fields over the current game's ROM image, as the
+// explorer does when it opens.
+void ExploreLayout(const ExplorerLayout& layout);
+// The message line under the fields.
+const char* ExplorerMessage();

@@ -1,9 +1,13 @@
-// The layout explorer's pieces that need no screen: the driver text that
-// saving writes, and the reading of the explorer's fields.
+// The layout explorer: the driver text that saving writes, the reading of
+// the explorer's fields, and the dialog on a memory screen: the start
+// stepped by its keys, the notation read with Enter, the view decoded live.
 #include <string>
+
+#include <cstring>
 
 #include "drivers/driver_layout_append.h"
 #include "editor/layout_explorer.h"
+#include "main_screen_fixture.h"
 #include "test_support.h"
 
 namespace {
@@ -136,6 +140,76 @@ TEST(ExplorerFieldsTest, ReadsNumbersAndListsAndNamesTheFirstWrongField) {
         EXPECT_EQ(message, c.message) << c.value;
         EXPECT_EQ(out.layout.width, 99);
     }
+}
+
+// The dialog over an image of 1-bit 8x8 sprites whose rows are the sprite's
+// number: sprite n is 8 bytes of value n.
+class ExplorerDialogTest : public test::ScreenTest {
+protected:
+    void SetUp() override {
+        test::ScreenTest::SetUp();
+        for (int n = 0; n < 64; ++n) GameDriver.GfxRomData.insert(GameDriver.GfxRomData.end(), 8, uint8_t(n));
+        ExplorerLayout e;
+        DriverLayout& l = e.layout;
+        l.width = l.height = 8;
+        l.total = 64;
+        l.planes = 1;
+        l.charincrement = 64;
+        l.planeoffsets = {0};
+        for (int i = 0; i < 8; ++i) {
+            l.xoffsets.push_back(i);
+            l.yoffsets.push_back(8 * i);
+        }
+        ExploreLayout(e);
+        dialog_ = LayoutExplorerDialog();
+    }
+    std::string Field(int object) const { return static_cast<const char*>(dialog_[object].dp); }
+    int Key(int scancode) { return object_message(&dialog_[explorer::kKeys], MSG_XCHAR, scancode << 8); }
+    // The value of the pixel row y of the view's cell n (first pixel row 2).
+    int CellPixel(int n, int x, int y) {
+        const DIALOG& v = dialog_[explorer::kView];
+        const int perRow = (v.w - 4) / 8;
+        return getpixel(screen_.bmp(), v.x + 2 + (n % perRow) * 8 + x, v.y + 2 + (n / perRow) * 8 + y);
+    }
+    test::MemoryScreen screen_;
+    DIALOG* dialog_ = nullptr;
+};
+
+TEST_F(ExplorerDialogTest, KeysStepTheStartAndTheViewFollows) {
+    EXPECT_STREQ(ExplorerMessage(), "At 0x0: 8x8, 1 bits, 64 sprites");
+    object_message(&dialog_[explorer::kView], MSG_DRAW, 0);
+    // Sprite 1 is the byte 0x01 in every row: only its last column is set.
+    EXPECT_EQ(CellPixel(1, 7, 0), kColorBase + 1);
+    EXPECT_EQ(CellPixel(1, 6, 0), kColorBase);
+    EXPECT_EQ(Key(KEY_PGDN), D_USED_CHAR);  // a sprite on
+    EXPECT_EQ(Field(explorer::kStart), "8");
+    EXPECT_EQ(CellPixel(0, 7, 0), kColorBase + 1);  // the view was redrawn at once
+    Key(KEY_DOWN);
+    EXPECT_EQ(Field(explorer::kStart), "9");
+    Key(KEY_UP);
+    Key(KEY_UP);
+    EXPECT_EQ(Field(explorer::kStart), "7");
+    Key(KEY_PGUP);
+    EXPECT_EQ(Field(explorer::kStart), "0");  // not before the image
+    for (int i = 0; i < 100; ++i) Key(KEY_PGDN);
+    EXPECT_EQ(Field(explorer::kStart), "511");  // nor after it
+    EXPECT_EQ(Key(KEY_A), D_O_K);
+}
+
+TEST_F(ExplorerDialogTest, EnterReadsTheNotationOrSaysWhyNot) {
+    char* text = static_cast<char*>(dialog_[explorer::kNotation].dp);
+    strcpy(text, "{ 8,8, RGN_FRAC(1,2), 1, {0}, {STEP8(0,1)}, {STEP8(0,8)}, 64 }");
+    object_message(&dialog_[explorer::kNotation], MSG_CHAR, KEY_ENTER << 8 | 13);
+    EXPECT_EQ(Field(explorer::kTotal), "32");
+    EXPECT_STREQ(ExplorerMessage(), "At 0x0: 8x8, 1 bits, 32 sprites");
+    strcpy(text, "{ 8,8, 32, 1, {0}, {STEP8(0,1)}, {STEP4(0,8)}, 64 }");
+    object_message(&dialog_[explorer::kNotation], MSG_CHAR, KEY_ENTER << 8 | 13);
+    EXPECT_STREQ(ExplorerMessage(), "Cannot read the y offsets");
+    EXPECT_EQ(Field(explorer::kYOffs), "0 8 16 24 32 40 48 56");  // nothing changed
+    // A field the user breaks says so at the next idle message.
+    strcpy(static_cast<char*>(dialog_[explorer::kWidth].dp), "0");
+    object_message(&dialog_[explorer::kKeys], MSG_IDLE, 0);
+    EXPECT_STREQ(ExplorerMessage(), "Width must be 1 to 64");
 }
 
 }  // namespace
