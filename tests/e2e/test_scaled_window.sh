@@ -31,6 +31,19 @@ _logical_matches() {
   local name=$1 s=$2 kind=$3; shift 3
   import -window "$WID" "$SHOTS/$name.png" && check "$kind" "$(shrink "$SHOTS/$name.png" "$s")" "$@"
 }
+# wait_logical_pixel <seconds> <name> <scale> <x> <y> <regex>: screenshots
+# until the logical pixel's "r,g,b" matches.
+wait_logical_pixel() {
+  wait_until "$1" _logical_pixel_matches "${@:2}"
+}
+_logical_pixel_matches() {
+  import -window "$WID" "$SHOTS/$1.png" && [[ "$(pixel "$(shrink "$SHOTS/$1.png" "$2")" "$3" "$4")" =~ $5 ]]
+}
+_logical_pixel_differs() {
+  import -window "$WID" "$SHOTS/$1.png" && ! [[ "$(pixel "$(shrink "$SHOTS/$1.png" "$2")" "$3" "$4")" =~ $5 ]]
+}
+# The tip of the mouse pointer, the red of the interface's pointer.
+POINTER_TIP='^227,65,65$'
 # at <logical x> <logical y>: the window position of that logical pixel.
 at() { echo $(($1 * APP_SCALE)) $(($2 * APP_SCALE)); }
 
@@ -41,30 +54,40 @@ pictures() {
   local geometry
   geometry=$(xdotool getwindowgeometry "$WID" | awk '/Geometry/ {print $2}')
   [ "$geometry" = "$((320 * $1))x$((240 * $1))" ] || fail "scale $1: window is $geometry"
-  # The pointer moves on every poll, so the program surely sees it, and
-  # ends on the same logical pixel at every scale.
+  # The pointer is part of every picture: it is parked at (150, 30), moved
+  # there afresh on each poll until the program shows it there, since a
+  # motion the program gets before its screen is up may be taken nowhere.
+  focus
   local i
   for i in $(seq 1 50); do
-    move_mouse $(at $((150 + i % 2)) 30)
+    xdotool mousemove --window "$WID" $(at 151 31)
+    xdotool mousemove --window "$WID" $(at 150 30)
     shot "main-big-$1" >/dev/null
-    check text "$(shrink "$SHOTS/main-big-$1.png" "$1")" 265 129 "01/03" >/dev/null 2>&1 && break
+    shrink "$SHOTS/main-big-$1.png" "$1" >/dev/null
+    check text "$SHOTS/main-big-$1-logical.png" 265 129 "01/03" >/dev/null 2>&1 &&
+      [[ "$(pixel "$SHOTS/main-big-$1-logical.png" 150 30)" =~ $POINTER_TIP ]] && break
     sleep 0.2
   done
-  move_mouse $(at 151 30)
-  move_mouse $(at 150 30)
-  shot "main-big-$1" >/dev/null
-  cp "$(shrink "$SHOTS/main-big-$1.png" "$1")" "$SHOTS/main-$1.png"
+  cp "$SHOTS/main-big-$1-logical.png" "$SHOTS/main-$1.png"
   check text "$SHOTS/main-$1.png" 265 129 "01/03" || fail "scale $1: the game did not load"
+  [[ "$(pixel "$SHOTS/main-$1.png" 150 30)" =~ $POINTER_TIP ]] || fail "scale $1: the pointer is not at (150, 30)"
   # The next palette shows at once, in the enlarged window too.
   key greater
   wait_logical 10 "palette-big-$1" "$1" text 189 74 "2" || fail "scale $1: > did not show palette 2"
   cp "$SHOTS/palette-big-$1-logical.png" "$SHOTS/palette-$1.png"
   key less
+  wait_logical 10 "palette-back-$1" "$1" text 189 74 "1" || fail "scale $1: < did not show palette 1"
   key alt+f
+  # The open File menu's face covers the edit grid.
+  wait_logical_pixel 10 "menu-open-$1" "$1" 20 30 "$KIT_FACE" || fail "scale $1: Alt+F did not open the File menu"
   shot "menu-big-$1" >/dev/null
   cp "$(shrink "$SHOTS/menu-big-$1.png" "$1")" "$SHOTS/menu-$1.png"
   key Escape
+  wait_until 10 _logical_pixel_differs "menu-closed-$1" "$1" 20 30 "$KIT_FACE" ||
+    fail "scale $1: Escape did not close the File menu"
   key alt+f x
+  # The exit question's face covers the edit grid as well.
+  wait_logical_pixel 10 "alert-open-$1" "$1" 60 100 "$KIT_FACE" || fail "scale $1: File, Exit asked nothing"
   shot "alert-big-$1" >/dev/null
   cp "$(shrink "$SHOTS/alert-big-$1.png" "$1")" "$SHOTS/alert-$1.png"
   key c
