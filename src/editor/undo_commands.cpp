@@ -31,11 +31,12 @@ bool ShowBankForUndo(int bank) {
     return switched;
 }
 
-void PalettesChangedByUndo(int group) {
+// The palette that came back is shown; one that went leaves the last one.
+void PalettesChangedByUndo(int group, int index) {
     SavePalettes();
     if (group != CurrentPlanes()) return;
     const int count = GameDriver.PaletteCounts[static_cast<size_t>(group)];
-    ShowPalette(EditorState.CurrentPalette < count ? EditorState.CurrentPalette : count > 0 ? count - 1 : 0);
+    ShowPalette(index < count ? index : count > 0 ? count - 1 : 0);
 }
 
 constexpr int kCtrlY = 25;  // the characters of Ctrl with a letter

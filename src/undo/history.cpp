@@ -229,7 +229,7 @@ bool Restore(const Change& c, const State& state) {
                 colors.resize(first);
                 --count;
             }
-            if (g_hooks.palettesChanged) g_hooks.palettesChanged(c.group);
+            if (g_hooks.palettesChanged) g_hooks.palettesChanged(c.group, c.index);
             return true;
         }
     }

@@ -57,9 +57,10 @@ struct UndoHooks {
     // back (or an edit sprite recorded there, when the sizes differ). False
     // when it cannot be done.
     bool (*showBank)(int bank) = nullptr;
-    // Palette group `group` changed: write it where the palette commands
-    // write it and show it again.
-    void (*palettesChanged)(int group) = nullptr;
+    // Palette `index` of group `group` came back (or went, when the group
+    // has no such palette now): write the palettes where the palette
+    // commands write them and show what came back.
+    void (*palettesChanged)(int group, int index) = nullptr;
     // The history changed: what can be undone or redone may differ.
     void (*historyChanged)() = nullptr;
 };

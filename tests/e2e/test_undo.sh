@@ -143,6 +143,7 @@ cp drivers/demo.ini undone-add.ini
   || fail "the undone palette is still in the driver file"
 key ctrl+y
 settle four-again 50 check text "$SHOTS/four-again.png" 189 94 "4" || fail "Ctrl+Y did not add the palette again"
+check text "$SHOTS/four-again.png" 189 74 "4" || fail "the palette that came back is not shown"
 wait_until 5 cmp -s drivers/demo.ini after-add.ini || fail "the driver file did not get the palette again: $(diff after-add.ini drivers/demo.ini)"
 key ctrl+z
 wait_until 5 cmp -s drivers/demo.ini undone-add.ini || fail "undoing again wrote another file: $(diff undone-add.ini drivers/demo.ini)"

@@ -284,6 +284,7 @@ TEST_F(UndoTest, AddedPaletteGoesAndComesBack) {
     EXPECT_EQ(EditorState.CurrentPalette, before - 1) << "the view moved to a palette that exists";
     ASSERT_TRUE(Redo());
     EXPECT_EQ(GameDriver.PaletteCounts[4], before + 1);
+    EXPECT_EQ(EditorState.CurrentPalette, before) << "the palette that came back is shown";
     EXPECT_EQ(GameDriver.Palettes[4].back().b, 3);
 }
 
