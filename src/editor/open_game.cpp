@@ -26,6 +26,9 @@ void UnloadGame() {
     ResetGame();
     EditorState.ViewBank = nullptr;
     ResetEditSprite(kEmptySpriteSide, kEmptySpriteSide);
+    // Without a game the swatches show the two default colours, not the
+    // palette of the game just dropped.
+    ResetPaletteView();
 }
 
 bool OpenGame(const std::string& path) {

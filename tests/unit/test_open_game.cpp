@@ -3,6 +3,7 @@
 #include <allegro.h>
 
 #include <string>
+#include <vector>
 
 #include "drivers/driver_file.h"
 #include "editor/open_game.h"
@@ -59,6 +60,16 @@ protected:
         EXPECT_EQ(sprite->h, 16);
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x) ASSERT_EQ(getpixel(sprite, x, y), 17) << x << "," << y;
+        // Without a game the swatches show the two default colours, not the
+        // dropped game's palette.
+        EXPECT_EQ(PaletteView.count, 2);
+        const RGB& first = PaletteView.colors[17];
+        const RGB& second = PaletteView.colors[18];
+        EXPECT_EQ((std::vector<int>{first.r, first.g, first.b, second.r, second.g, second.b}),
+                  (std::vector<int>{20, 20, 30, 50, 30, 30}));
+        EXPECT_EQ(EditorState.CurrentPalette, 0);
+        EXPECT_EQ(EditorState.RightColor, 17);
+        EXPECT_EQ(EditorState.LeftColor, 18);
     }
 
     PreferencesRecord saved_;
@@ -80,6 +91,8 @@ TEST_F(OpenGameTest, OpeningShowsBankZeroWithItsPalette) {
 TEST_F(OpenGameTest, UnloadingLeavesAnEmptySixteenBySixteenSprite) {
     WriteGame("drivers/mygame.ini", "Drivers Copy");
     ASSERT_TRUE(OpenGame("drivers/mygame.ini"));
+    EditorState.LeftColor = 20;
+    EditorState.RightColor = 19;
     UnloadGame();
     ExpectUnloaded();
     UnloadGame();  // twice is harmless
@@ -90,6 +103,7 @@ TEST_F(OpenGameTest, AFailedOpenLeavesNoGame) {
     WriteGame("drivers/mygame.ini", "Drivers Copy");
     test::WriteFile("drivers/noroms.ini", Driver("No Roms"));
     ASSERT_TRUE(OpenGame("drivers/mygame.ini"));
+    EditorState.CurrentPalette = 3;
     EXPECT_FALSE(OpenGame("drivers/noroms.ini"));
     EXPECT_EQ(test::Prompts().Errors(), (std::vector<std::string>{"gfx1.bin not found"}));
     ExpectUnloaded();
