@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "model/prompts.h"
 
@@ -36,8 +38,18 @@ void Init() {
     set_color_depth(8);
     static Recorder recorder;
     SetPromptResponder(&recorder);
-    char dir[] = "/tmp/duzuva-fuzz.XXXXXX";
-    if (!mkdtemp(dir) || chdir(dir) != 0) Violated("no working directory");
+    // Files in memory where there is such a place: the targets write and
+    // rename files on every run, and some flush them to disk.
+    char shm[] = "/dev/shm/duzuva-fuzz.XXXXXX";
+    char tmp[] = "/tmp/duzuva-fuzz.XXXXXX";
+    const char* dir = mkdtemp(shm);
+    if (!dir) dir = mkdtemp(tmp);
+    if (!dir || chdir(dir) != 0) Violated("no working directory");
+    static std::string made = dir;
+    atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(made, ec);
+    });
     // The listings and the newer-version warning print; the runs need not.
     if (!freopen("/dev/null", "w", stdout)) Violated("no /dev/null");
 }
