@@ -28,7 +28,6 @@ constexpr size_t kMaxDescription = 29;
 constexpr size_t kMaxRomName = 19;
 constexpr size_t kMaxGameName = 19;
 constexpr size_t kMaxDriverPath = 255;
-constexpr size_t kMaxRomDir = 1023;
 
 // The ROM image holds at most this many bytes (four times the largest real
 // sets), and a bank bitmap at most this many pixels: a driver file asking

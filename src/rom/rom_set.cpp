@@ -80,7 +80,7 @@ int FindRomDir(const std::string& target, const std::string& romPath, std::strin
         std::string entry = romPath.substr(pos, static_cast<size_t>(n));
         std::string candidate = ForwardSlashes(WithSeparator(entry) + target);
         if (RegularFileSize(candidate) >= 0) {
-            romDir = entry.substr(0, kMaxRomDir);
+            romDir = entry;
             return 0;
         }
         pos += static_cast<size_t>(n);

@@ -85,6 +85,20 @@ TEST_F(RomSetTest, EmptyAndLongEntriesAreSearchedSafely) {
     EXPECT_EQ(GameDriver.RomDir, abs + "/");
 }
 
+// An entry of more than a thousand characters that holds the game is kept
+// whole, so the ROM files are read, and later written, where they were found.
+TEST_F(RomSetTest, AVeryLongEntryIsKeptWhole) {
+    test::WriteBytes("roms/game/a.bin", Bytes(4, 3));
+    std::string entry;
+    while (entry.size() < 1500) entry += "./";
+    entry += "roms";
+    Preferences.ROMPath = entry;
+    AddRom(0, 4, "a.bin");
+    ASSERT_TRUE(LoadRomSet());
+    EXPECT_EQ(GameDriver.RomDir, entry);
+    EXPECT_EQ(GameDriver.GfxRomData, Bytes(4, 3));
+}
+
 TEST_F(RomSetTest, AnEmptyEntryIsTheRootAndLeavesRomDirEmpty) {
     test::WriteBytes("roms/deep/a.bin", Bytes(4, 7));
     test::WriteBytes("roms/deep/b.bin", Bytes(4, 20));
