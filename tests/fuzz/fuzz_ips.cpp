@@ -1,14 +1,19 @@
 // IPS patch application: one input is a patch file, then the separator,
 // the ROM file's backup, the separator and a changed ROM file (see
 // support.h; the two ROM parts are cut to one length). What must hold:
-// - applying any patch leaves the ROM file either as it was or rebuilt,
-//   never longer than its entry's size;
+// - applying any patch gives what an independent reading of the format
+//   gives: the backup with the records laid over it in file order, cut to
+//   the entry's size and by a length after "EOF"; a patch that is not one
+//   or ends inside a record leaves the ROM file as it was;
 // - the patch made from the backup and the changed ROM, applied to the
 //   backup, gives the changed ROM back byte for byte.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +33,42 @@ std::string Read(const std::string& path) {
         fclose(f);
     }
     return bytes;
+}
+
+// The ROM a patch makes of `backup` for an entry of `size` bytes (bytes
+// past the backup's end read as 0xFF), or nothing when the patch is not one
+// or ends inside a record.
+std::optional<std::string> Applied(std::string_view patch, std::string_view backup, size_t size) {
+    size_t at = 5;
+    auto take = [&](size_t n, uint32_t& v) {
+        if (patch.size() - at < n) return false;
+        v = 0;
+        for (size_t i = 0; i < n; ++i) v = v << 8 | static_cast<uint8_t>(patch[at++]);
+        return true;
+    };
+    if (patch.size() < 5 || patch.substr(0, 5) != "PATCH") return std::nullopt;
+    std::string rom(size, '\xFF');
+    std::copy_n(backup.begin(), std::min(size, backup.size()), rom.begin());
+    for (;;) {
+        uint32_t offset = 0, count = 0, run = 0, value = 0;
+        if (!take(3, offset)) return std::nullopt;
+        if (offset == kPatchEofOffset) break;
+        if (!take(2, count)) return std::nullopt;
+        if (count == 0) {
+            if (!take(2, run) || !take(1, value)) return std::nullopt;
+            for (uint32_t i = 0; i < run; ++i)
+                if (offset + i < size) rom[offset + i] = static_cast<char>(value);
+        } else {
+            if (patch.size() - at < count) return std::nullopt;
+            for (uint32_t i = 0; i < count; ++i)
+                if (offset + i < size) rom[offset + i] = patch[at + i];
+            at += count;
+        }
+    }
+    // Exactly three bytes after "EOF" are a length that cuts the ROM.
+    uint32_t length = 0;
+    if (patch.size() - at == 3 && take(3, length) && length < rom.size()) rom.resize(length);
+    return rom;
 }
 
 GameDriverRecord Game(int32_t size) {
@@ -74,8 +115,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::WriteFile(romPath, changed);
     fuzz::WriteFile(patchPath, patch);
     ApplyRomPatch(game, "r1.bin", static_cast<int64_t>(length), g_report);
+    const std::optional<std::string> expected = Applied(patch, backup, length);
     const std::string after = Read(romPath);
-    fuzz::Check(after == changed || after.size() <= length, "a patched ROM grew past its size");
+    if (expected)
+        fuzz::Check(after == *expected, "a patched ROM differs from the records laid over its backup");
+    else
+        fuzz::Check(after == changed, "a broken patch changed the ROM");
+    fuzz::Check(Read(backupPath) == backup, "applying a patch changed the backup");
 
     // The patch of a change, applied, gives the change back.
     fuzz::WriteFile(romPath, changed);

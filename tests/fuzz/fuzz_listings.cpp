@@ -2,11 +2,15 @@
 // "drivers" (and a copy in a subdirectory). What must hold: every listing
 // and the catalogue agree on whether the file has a description, the full
 // listing names the file once in each directory, and the reader finds
-// every key the same way twice.
+// every key the same way twice; token lists and cut texts keep their limits
+// whether the text format is single bytes or UTF-8.
 #include <sys/stat.h>
+
+#include <allegro.h>
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "drivers/catalogue.h"
 #include "drivers/driver_keys.h"
@@ -63,5 +67,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const char* key : {"Description", "GfxDecodes", "start", "Rom1", "Palette1"})
             fuzz::Check(keys.Find(section, key) == again.Find(section, key) || keys.Truncated(),
                         "a file and its bytes read differently");
+    // In either text format token lists keep their limit and hold no empty
+    // token, a cut text is a prefix within its limit, and a read cut short
+    // finds no key the whole file lacks.
+    for (int format : {U_UTF8, U_ASCII}) {
+        set_uformat(format);
+        DriverKeys whole;
+        whole.Parse(bytes);
+        for (const char* section : {"General", "Layout", "Decode1", "GraphicsRoms", "Palette", "Crc"})
+            for (const char* key : {"Description", "planeoffsets", "xoffsets", "Rom1", "Palette1"}) {
+                const std::vector<std::string_view> tokens = whole.Tokens(section, key);
+                fuzz::Check(tokens.size() <= static_cast<size_t>(kMaxListTokens), "too many tokens");
+                for (std::string_view t : tokens) fuzz::Check(!t.empty(), "an empty token");
+                if (auto value = whole.Find(section, key)) {
+                    const std::string cut = CutText(*value, kMaxCatalogueDescription);
+                    fuzz::Check(cut.size() <= kMaxCatalogueDescription && value->substr(0, cut.size()) == cut,
+                                "a cut text is not a prefix within its limit");
+                }
+            }
+        DriverKeys prefix;
+        prefix.Load("drivers/a.ini", 1 + size / 2);
+        fuzz::Check(prefix.EntryCount() <= whole.EntryCount(), "a cut read found more keys than the file");
+    }
     return 0;
 }
