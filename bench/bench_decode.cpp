@@ -17,6 +17,8 @@
 #include "rom/decode.h"
 #include "rom/encode.h"
 
+#include "bench_support.h"
+
 namespace {
 
 struct Case {
@@ -137,23 +139,6 @@ void Memcpy(benchmark::State& state, Case& (*get)()) {
     }
     Count(state, c);
 }
-
-// Prints the runs as usual and keeps each benchmark's best time per
-// iteration over its repetitions (this machine is shared, so the minimum is
-// the steadiest figure).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.iterations <= 0 || r.error_occurred) continue;
-            const double t = r.real_accumulated_time / static_cast<double>(r.iterations);
-            auto it = seconds.find(r.run_name.function_name);
-            if (it == seconds.end() || t < it->second) seconds[r.run_name.function_name] = t;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
 
 }  // namespace
 

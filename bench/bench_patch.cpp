@@ -23,6 +23,8 @@
 #include "rom/game_paths.h"
 #include "rom/ips_patch.h"
 
+#include "bench_support.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -105,21 +107,6 @@ void Apply(benchmark::State& state) {
     const GfxRom& rom = g_game.GfxRoms[0];
     for (auto _ : state) ApplyRomPatch(g_game, rom.name, rom.size, stdout);
 }
-
-// The best time per iteration of each benchmark over its repetitions.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.iterations <= 0 || r.error_occurred) continue;
-            const double t = r.real_accumulated_time / static_cast<double>(r.iterations);
-            auto it = seconds.find(r.run_name.function_name);
-            if (it == seconds.end() || t < it->second) seconds[r.run_name.function_name] = t;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
 
 }  // namespace
 

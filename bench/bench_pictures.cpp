@@ -20,6 +20,8 @@
 #include "export/picture_file.h"
 #include "model/game_model.h"
 
+#include "bench_support.h"
+
 namespace {
 
 constexpr int kSprites = 4096, kSide = 16, kPerRow = 32, kPlanes = 4;
@@ -114,22 +116,6 @@ void Import(benchmark::State& state, const char* name) {
         WrapToBankColors(picture.get(), kPlanes);
     }
 }
-
-// Keeps each benchmark's best time per iteration over its repetitions (the
-// machine is shared, so the minimum is the steadiest figure).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.iterations <= 0 || r.error_occurred) continue;
-            const double t = r.real_accumulated_time / static_cast<double>(r.iterations);
-            auto it = seconds.find(r.run_name.function_name);
-            if (it == seconds.end() || t < it->second) seconds[r.run_name.function_name] = t;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
 
 }  // namespace
 

@@ -22,6 +22,8 @@
 #include "rom/game_paths.h"
 #include "rom/write_roms.h"
 
+#include "bench_support.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -120,22 +122,6 @@ void Save(benchmark::State& state, bool first) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSetBytes));
 }
-
-// The best time per iteration of each benchmark over its repetitions (the
-// machine is shared, so the minimum is the steadiest figure).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.iterations <= 0 || r.error_occurred) continue;
-            const double t = r.real_accumulated_time / static_cast<double>(r.iterations);
-            auto it = seconds.find(r.run_name.function_name);
-            if (it == seconds.end() || t < it->second) seconds[r.run_name.function_name] = t;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
 
 }  // namespace
 
