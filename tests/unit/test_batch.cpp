@@ -64,21 +64,12 @@ std::vector<uint8_t> LoadedImage() {
     return image;
 }
 
-class BatchTest : public test::TempDirTest {
+class BatchTest : public test::GameDirTest {
 protected:
     void SetUp() override {
-        test::TempDirTest::SetUp();
+        test::GameDirTest::SetUp();
         CopyDemo(".");
-        saved_ = Preferences;
-        Preferences = PreferencesRecord{};
-        Preferences.ROMPath = ".";
     }
-    void TearDown() override {
-        ResetGame();
-        Preferences = saved_;
-        test::TempDirTest::TearDown();
-    }
-    PreferencesRecord saved_;
 };
 
 TEST_F(BatchTest, ARoundTripOfEveryBankLeavesTheRomFilesAsTheyWereAndMakesTheBackups) {

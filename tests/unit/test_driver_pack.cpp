@@ -75,21 +75,7 @@ void WriteSyntheticRom(const fs::path& path, int64_t size, uint64_t seed) {
     fclose(f);
 }
 
-class PackDriver : public test::TempDirTest, public ::testing::WithParamInterface<std::string> {
-protected:
-    void SetUp() override {
-        test::TempDirTest::SetUp();
-        saved_ = Preferences;
-        Preferences = PreferencesRecord{};
-        Preferences.ROMPath = ".";
-    }
-    void TearDown() override {
-        ResetGame();
-        Preferences = saved_;
-        test::TempDirTest::TearDown();
-    }
-    PreferencesRecord saved_;
-};
+class PackDriver : public test::GameDirTest, public ::testing::WithParamInterface<std::string> {};
 
 // Sprites `first` to `first + count - 1` of bank 0, decoded by the reference
 // decoder, equal the same columns of the bank bitmap.

@@ -43,23 +43,14 @@ int RomPixel(int n, int x, int y) {
     return kColorBase + ((byte >> (7 - x)) & 1);
 }
 
-class GameCommandsTest : public test::TempDirTest {
+class GameCommandsTest : public test::GameDirTest {
 protected:
     void SetUp() override {
-        test::TempDirTest::SetUp();
-        saved_ = Preferences;
-        Preferences = PreferencesRecord{};
-        Preferences.ROMPath = ".";
+        test::GameDirTest::SetUp();
         test::WriteFile("drivers/mygame.ini", kDriver);
         test::WriteBytes("mygame/gfx.bin", RomBytes());
         ASSERT_TRUE(OpenGame("drivers/mygame.ini"));
         test::Prompts().Reset();
-    }
-    void TearDown() override {
-        UnloadGame();
-        EditorState.EditSprite.reset();
-        Preferences = saved_;
-        test::TempDirTest::TearDown();
     }
 
     static bool BankShowsTheRom() {
@@ -89,8 +80,6 @@ protected:
         EXPECT_EQ(p.button1, "&Continue");
         EXPECT_EQ(p.button2, "Cancel");
     }
-
-    PreferencesRecord saved_;
 };
 
 TEST_F(GameCommandsTest, RevertBringsBackTheRomFilesGraphics) {

@@ -28,22 +28,8 @@ std::string Driver(const std::string& description) {
            "[GraphicsRoms]\nRom1 = 0 32 gfx1.bin\n";
 }
 
-class OpenGameTest : public test::TempDirTest {
+class OpenGameTest : public test::GameDirTest {
 protected:
-    void SetUp() override {
-        test::TempDirTest::SetUp();
-        saved_ = Preferences;
-        Preferences = PreferencesRecord{};
-        Preferences.ROMPath = ".";
-    }
-    void TearDown() override {
-        UnloadGame();
-        // No bitmap may outlive the library, which shuts down before globals die.
-        EditorState.EditSprite.reset();
-        Preferences = saved_;
-        test::TempDirTest::TearDown();
-    }
-
     static void WriteGame(const std::string& driverPath, const std::string& description,
                           const std::string& romDir = "mygame") {
         test::WriteFile(driverPath, Driver(description));
@@ -71,8 +57,6 @@ protected:
         EXPECT_EQ(EditorState.RightColor, 17);
         EXPECT_EQ(EditorState.LeftColor, 18);
     }
-
-    PreferencesRecord saved_;
 };
 
 TEST_F(OpenGameTest, OpeningShowsBankZeroWithItsPalette) {

@@ -148,21 +148,7 @@ int HardwarePen(const std::vector<uint8_t>& region, const HardwareLayout& L, int
     return pen;
 }
 
-class PackLayouts : public test::TempDirTest, public ::testing::WithParamInterface<Game> {
-protected:
-    void SetUp() override {
-        test::TempDirTest::SetUp();
-        saved_ = Preferences;
-        Preferences = PreferencesRecord{};
-        Preferences.ROMPath = ".";
-    }
-    void TearDown() override {
-        ResetGame();
-        Preferences = saved_;
-        test::TempDirTest::TearDown();
-    }
-    PreferencesRecord saved_;
-};
+class PackLayouts : public test::GameDirTest, public ::testing::WithParamInterface<Game> {};
 
 TEST_P(PackLayouts, EverySpriteMatchesTheHardwareLayout) {
     const Game& game = GetParam();

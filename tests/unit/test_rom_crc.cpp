@@ -134,23 +134,14 @@ TEST(RomCheckNotice, NamesFitTwoLinesAndTheRestIsCounted) {
 }
 
 // A one-layout game with three ROM files, and its driver with a [Crc] section.
-class RomCheckOnOpen : public test::TempDirTest {
+class RomCheckOnOpen : public test::GameDirTest {
 protected:
     void SetUp() override {
-        test::TempDirTest::SetUp();
-        saved_ = Preferences;
-        Preferences = PreferencesRecord{};
-        Preferences.ROMPath = ".";
+        test::GameDirTest::SetUp();
         for (int i = 0; i < 3; ++i) {
             roms_.emplace_back(32, static_cast<uint8_t>(0x11 * (i + 1)));
             test::WriteBytes("mygame/r" + std::to_string(i + 1) + ".bin", roms_.back());
         }
-    }
-    void TearDown() override {
-        UnloadGame();
-        EditorState.EditSprite.reset();
-        Preferences = saved_;
-        test::TempDirTest::TearDown();
     }
 
     // `crc` holds the text of the whole [Crc] section (empty for none).
@@ -178,7 +169,6 @@ protected:
     }
 
     std::vector<std::vector<uint8_t>> roms_;
-    PreferencesRecord saved_;
 };
 
 TEST_F(RomCheckOnOpen, TheRightSetOpensWithoutAWord) {

@@ -7,6 +7,9 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "editor/open_game.h"
+#include "model/editor_state.h"
+
 namespace test {
 
 int ScriptedPrompts::Alert(const std::string& l1, const std::string& l2, const std::string& l3,
@@ -60,6 +63,20 @@ void TempDirTest::TearDown() {
     std::filesystem::current_path(oldCwd_);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
+}
+
+void GameDirTest::SetUp() {
+    TempDirTest::SetUp();
+    savedPreferences_ = Preferences;
+    Preferences = PreferencesRecord{};
+    Preferences.ROMPath = ".";
+}
+
+void GameDirTest::TearDown() {
+    UnloadGame();
+    EditorState.EditSprite.reset();
+    Preferences = savedPreferences_;
+    TempDirTest::TearDown();
 }
 
 void WriteFile(const std::filesystem::path& path, const std::string& content) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "model/preferences.h"
 #include "model/prompts.h"
 
 namespace test {
@@ -47,6 +48,19 @@ protected:
     void TearDown() override;
     std::filesystem::path dir_;
     std::filesystem::path oldCwd_;
+};
+
+// A temporary directory that holds the drivers/ folder and the games' ROM
+// folders: the preferences are the defaults with the directory itself as the
+// ROM path while the test runs, and the game is unloaded afterwards (with the
+// edit sprite, since no bitmap may outlive the library, which shuts down
+// before globals die). The preferences of before are put back.
+class GameDirTest : public TempDirTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+private:
+    PreferencesRecord savedPreferences_;
 };
 
 void WriteFile(const std::filesystem::path& path, const std::string& content);
