@@ -85,6 +85,36 @@ _pixel_matches() {
 # wait_file <seconds> <path>: until the file exists and is not empty.
 wait_file() { wait_until "$1" test -s "$2"; }
 
+# wait_found <seconds> <name> <text> [x0 y0 x1 y1]: takes the screenshot
+# <name> until the text shows anywhere in the region (the whole window by
+# default), drawn in the interface font as alerts and labels show it.
+wait_found() {
+  local limit=$1; shift
+  wait_until "$limit" _text_found "$@"
+}
+_text_found() {
+  local name=$1; shift
+  import -window "$WID" "$SHOTS/$name.png" &&
+    python3 "$SOURCE_DIR/tests/e2e/find_text.py" "$SHOTS/$name.png" "$@"
+}
+
+# settle <name> <tenths> <command...>: polls until the command passes on a
+# fresh screenshot <name>, with the pointer parked off every widget; the last
+# try runs the command once more with its output shown. The pointer moves on
+# each poll: while a drag is still being tracked it is held inside the edit
+# grid, and only a motion after the program saw the release takes it out.
+settle() {
+  local name=$1 tenths=$2; shift 2
+  local i
+  for ((i = 0; i < tenths; i++)); do
+    xdotool mousemove --window "$WID" $((150 + i % 2)) 30
+    shot "$name" >/dev/null
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  "$@"
+}
+
 # Starts a private X server on a display number it picks itself, so runs
 # side by side never share one.
 start_x() {

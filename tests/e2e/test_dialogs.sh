@@ -9,19 +9,6 @@ demo_fixture
 check() { python3 "$SOURCE_DIR/tests/e2e/screen_check.py" "$@"; }
 find_text() { python3 "$SOURCE_DIR/tests/e2e/find_text.py" "$@"; }
 
-# wait_text NAME TEXT [X0 Y0 X1 Y1]: shots until TEXT shows in the region.
-wait_text() {
-  local name=$1 i
-  shift
-  for i in $(seq 1 50); do
-    shot "$name" >/dev/null
-    find_text "$SHOTS/$name.png" "$@" >/dev/null && return 0
-    sleep 0.2
-  done
-  find_text "$SHOTS/$name.png" "$@"
-  return 1
-}
-
 # press_until NAME KEY X Y TEXT: presses KEY (at most 40 times) until TEXT
 # shows centred on X at Y; the driver list steps through the games that
 # begin with the letter.
@@ -82,7 +69,7 @@ shot edited >/dev/null
 check sprite "$SHOTS/edited.png" drivers/demo.ini demo 0 0 33 2 142 || fail "Back did not store sprite 33 over sprite 0"
 ! check bank "$SHOTS/edited.png" drivers/demo.ini demo 0 0 >/dev/null || fail "the edit does not show"
 key alt+f r
-wait_text revert-question "ARE YOU SURE?" || fail "Revert did not ask"
+wait_found 25 revert-question "ARE YOU SURE?" || fail "Revert did not ask"
 key Return
 wait_screen 10 reverted bank drivers/demo.ini demo 0 0 || fail "Revert did not bring back the ROM's graphics"
 check text "$SHOTS/reverted.png" 48 129 "Duzuva Demo" || fail "the game is not open after Revert"
@@ -90,7 +77,7 @@ note "Revert drops the unsaved edit"
 
 # Change Game with a game asks first; Esc in the dialog leaves no game.
 key alt+f c
-wait_text change-question "You can't undo this!" || fail "Change Game did not ask"
+wait_found 25 change-question "You can't undo this!" || fail "Change Game did not ask"
 key Return
 wait_screen 10 driver-again text 155 48 "Select a Driver..." || fail "the driver dialog did not open again"
 key Escape
@@ -102,9 +89,9 @@ key alt+f c
 wait_screen 10 driver-broken text 155 48 "Select a Driver..." || fail "the driver dialog did not open"
 press_until driver-broken-game b 263 86 "broken.ini  " || fail "b did not reach Broken Game"
 key Return Return
-wait_text loader-error "INI file error 'GfxDecodes'" || fail "no error box from the loader"
+wait_found 25 loader-error "INI file error 'GfxDecodes'" || fail "no error box from the loader"
 key Return
-wait_text load-failed "Error loading driver:" || fail "no Error loading driver: alert"
+wait_found 25 load-failed "Error loading driver:" || fail "no Error loading driver: alert"
 find_text "$SHOTS/load-failed.png" "drivers/broken.ini" >/dev/null || fail "the failed driver's path is not shown"
 key Return
 wait_screen 10 after-failure text 64 129 "No game loaded." || fail "a game is loaded after the failure"
@@ -116,7 +103,7 @@ wait_screen 10 readme text 154 8 "Readme Text File" || fail "Readme did not open
 find_text "$SHOTS/readme.png" "DUZUVA  v1.1.2" 7 17 300 30 >/dev/null || fail "Readme does not start with its first line"
 ! find_text "$SHOTS/readme.png" "14  A worked example" >/dev/null || fail "the last contents line shows before scrolling"
 key Next
-wait_text readme-down "14  A worked example" 7 17 300 200 || fail "Page Down did not scroll"
+wait_found 25 readme-down "14  A worked example" 7 17 300 200 || fail "Page Down did not scroll"
 ! find_text "$SHOTS/readme-down.png" "DUZUVA  v1.1.2" >/dev/null || fail "the first line still shows after Page Down"
 key o
 key alt+h w
@@ -126,7 +113,7 @@ key o
 note "Readme scrolls with Page Down; What's New shows its own text"
 
 key alt+h a
-wait_text about "Duzuva v1.1.2 [24 Mar 1999] by" || fail "no about box"
+wait_found 25 about "Duzuva v1.1.2 [24 Mar 1999] by" || fail "no about box"
 key Return
 wait_screen 10 after-about text 64 129 "No game loaded." || fail "the about box did not close"
 
@@ -153,7 +140,7 @@ key Down Down Down Return
 move_mouse 300 180
 wait_screen 10 chose-640 text 63 146 "640x480" || fail "640x480 was not chosen"
 key c
-wait_text resolution-notice "be active the next time DUZUVA" || fail "no notice about the next start"
+wait_found 25 resolution-notice "be active the next time DUZUVA" || fail "no notice about the next start"
 key Return
 wait_screen 10 after-notice text 48 129 "Duzuva Demo" || fail "the notice did not close"
 

@@ -8,30 +8,9 @@ source "$(dirname "$0")/lib.sh"
 start_x
 demo_fixture
 check() { python3 "$SOURCE_DIR/tests/e2e/screen_check.py" "$@"; }
-find_text() { python3 "$SOURCE_DIR/tests/e2e/find_text.py" "$@"; }
 ORIGINAL="$SOURCE_DIR/demo/demo"
 cell_x() { echo $((2 + ($1 % 16) * 16)); }
 cell_y() { echo $((142 + ($1 / 16) * 16)); }
-
-wait_text() {
-  local name=$1 text=$2 i
-  for i in $(seq 1 50); do
-    shot "$name" >/dev/null
-    find_text "$SHOTS/$name.png" "$text" >/dev/null && return 0
-    sleep 0.2
-  done
-  find_text "$SHOTS/$name.png" "$text"
-  return 1
-}
-
-wait_loaded() {
-  for i in $(seq 1 50); do
-    shot "$1" >/dev/null
-    check text "$SHOTS/$1.png" 265 129 "01/03" >/dev/null && return 0
-    sleep 0.2
-  done
-  return 1
-}
 
 # The records of an IPS file as "offset:hexbytes" lines; fails on any fault.
 ips_records() {
@@ -52,10 +31,10 @@ PY
 }
 
 start_app demo
-wait_loaded loaded || fail "the game did not load"
+wait_screen 25 loaded text 265 129 "01/03" || fail "the game did not load"
 key alt+f
 key g
-wait_text gen-nothing "Patch generation complete" || fail "no \"Patch generation complete\" before any save"
+wait_found 25 gen-nothing "Patch generation complete" || fail "no \"Patch generation complete\" before any save"
 key Return
 [ -z "$(ls -A demo/razavode 2>/dev/null)" ] || fail "patches written for a game never saved"
 note "nothing to patch before the first save"
@@ -68,14 +47,14 @@ click $((6 + 2 + 5 * PX + 2)) $((19 + 2 + 5 * PY + 2))
 click 69 115
 key alt+f
 key s
-wait_text saved "Save complete" || fail "no \"Save complete\""
+wait_found 25 saved "Save complete" || fail "no \"Save complete\""
 key Return
 mkdir -p "$WORK/saved"
 cp demo/*.bin "$WORK/saved/"
 
 key alt+f
 key g
-wait_text generated "Patch generation complete" || fail "no \"Patch generation complete\""
+wait_found 25 generated "Patch generation complete" || fail "no \"Patch generation complete\""
 key Return
 ls demo/razavode > "$WORK/patches"
 [ "$(cat "$WORK/patches")" = "spr_even.bin" ] || [ "$(cat "$WORK/patches")" = "spr_odd.bin" ] \
@@ -89,13 +68,13 @@ note "one patch file with one record: $(cat "$WORK/records")"
 cp demo/zeriri/*.bin demo/
 key alt+f
 key a
-wait_text applied "Patch application complete" || fail "no \"Patch application complete\""
+wait_found 25 applied "Patch application complete" || fail "no \"Patch application complete\""
 key Return
 for f in font.bin spr_even.bin spr_odd.bin tiles.bin; do
   cmp -s "demo/$f" "$WORK/saved/$f" || fail "$f was not rebuilt as saved"
   cmp -s "demo/zeriri/$f" "$ORIGINAL/$f" || fail "backup $f changed"
 done
-wait_loaded after-apply || fail "bank 0 is not current after applying"
+wait_screen 25 after-apply text 265 129 "01/03" || fail "bank 0 is not current after applying"
 check bank "$SHOTS/after-apply.png" drivers/demo.ini demo/zeriri 0 0 || fail "bank 0 does not show the font"
 note "Apply Patch rebuilt the ROM files"
 
@@ -112,9 +91,9 @@ check sprite "$SHOTS/unsaved.png" drivers/demo.ini "$ORIGINAL" 1 0 5 "$(cell_x 2
 
 key alt+f
 key r
-wait_text revert-question "ARE YOU SURE?" || fail "Revert did not ask"
+wait_found 25 revert-question "ARE YOU SURE?" || fail "Revert did not ask"
 key Return
-wait_loaded reverted || fail "the game did not load again"
+wait_screen 25 reverted text 265 129 "01/03" || fail "the game did not load again"
 key bracketright
 move_mouse 150 30
 shot reverted-bank1 >/dev/null

@@ -13,25 +13,8 @@ ORIGINAL="$SOURCE_DIR/demo/demo"
 cell_x() { echo $((2 + ($1 % 16) * 16)); }
 cell_y() { echo $((142 + ($1 / 16) * 16)); }
 
-# Waits until the text shows anywhere on the screen.
-wait_text() {
-  local name=$1 text=$2 i
-  for i in $(seq 1 50); do
-    shot "$name" >/dev/null
-    find_text "$SHOTS/$name.png" "$text" >/dev/null && return 0
-    sleep 0.2
-  done
-  find_text "$SHOTS/$name.png" "$text"
-  return 1
-}
-
 start_app demo
-for i in $(seq 1 50); do
-  shot loaded >/dev/null
-  check text "$SHOTS/loaded.png" 265 129 "01/03" >/dev/null && break
-  sleep 0.2
-done
-check text "$SHOTS/loaded.png" 265 129 "01/03" || fail "the game did not load"
+wait_screen 25 loaded text 265 129 "01/03" || fail "the game did not load"
 
 key bracketright
 shot bank1 >/dev/null
@@ -52,7 +35,7 @@ note "pixel ($PX, $PY) of sprite 20 painted and stored"
 
 key alt+f
 key s
-wait_text saved "Save complete" || fail "no \"Save complete\""
+wait_found 25 saved "Save complete" || fail "no \"Save complete\""
 note "Save complete"
 for f in font.bin spr_even.bin spr_odd.bin tiles.bin; do
   cmp -s "demo/zeriri/$f" "$ORIGINAL/$f" || fail "backup $f is not the original"
@@ -77,7 +60,7 @@ click $(( $(cell_x 21) + 8 )) $(( $(cell_y 21) + 8 ))
 click 69 115
 key alt+f
 key s
-wait_text saved-again "Save complete" || fail "no \"Save complete\" the second time"
+wait_found 25 saved-again "Save complete" || fail "no \"Save complete\" the second time"
 for f in font.bin spr_even.bin spr_odd.bin tiles.bin; do
   cmp -s "demo/zeriri/$f" "$ORIGINAL/$f" || fail "backup $f changed on the second save"
 done

@@ -16,22 +16,6 @@ gy() { echo $((19 + 2 + 5 * $1 + 2)); }
 sx() { echo $((115 + 2 + ($1 / 4) * 15 + 7)); }
 sy() { echo $((55 + 2 + ($1 % 4) * 15 + 7)); }
 
-# Polls until a check passes on a fresh screenshot (tenths of a second),
-# with the pointer parked off every widget. It moves on each poll: while a
-# drag is still being tracked the pointer is held inside the grid, and only
-# a motion after the program saw the release takes it out.
-settle() {
-  local name=$1 tenths=$2; shift 2
-  local i
-  for ((i = 0; i < tenths; i++)); do
-    xdotool mousemove --window "$WID" $((150 + i % 2)) 30
-    shot "$name" >/dev/null
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  "$@"
-}
-
 # A 16 x 16 sprite of entry 0 with entry $2 in row $1, columns $3 to $4.
 row_sprite() {
   python3 - "$@" <<'PY'
