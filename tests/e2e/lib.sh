@@ -160,9 +160,14 @@ start_app() {
   # Now and then, on a loaded machine, the library cannot open the X display
   # for a run that follows another (XOpenDisplay fails, the program reports
   # "Unable to select graphics mode" and ends): such a start is tried again.
+  # The output of every attempt stays in app.out, since the one that failed
+  # may already have said what a test looks for (and written its files).
+  : >"$WORK/app.out"
+  local from
   for attempt in 1 2 3; do
+    from=$(stat -c %s "$WORK/app.out")
     _launch "$@" && break
-    grep -q '^Unable to select graphics mode$' "$WORK/app.out" && [ "$attempt" -lt 3 ] ||
+    tail -c +$((from + 1)) "$WORK/app.out" | grep -q '^Unable to select graphics mode$' && [ "$attempt" -lt 3 ] ||
       fail "program ended before its window opened"
     note "the program could not open the display; starting it again"
     sleep 0.5
@@ -178,9 +183,9 @@ _launch() {
   local before
   before=$(xdotool search --class Allegro 2>/dev/null || true)
   if [ "$APP_SCALE" = file ]; then
-    env -u DUZUVA_SCALE "$DUZUVA_BIN" "$@" </dev/null >"$WORK/app.out" 2>&1 &
+    env -u DUZUVA_SCALE "$DUZUVA_BIN" "$@" </dev/null >>"$WORK/app.out" 2>&1 &
   else
-    DUZUVA_SCALE=$APP_SCALE "$DUZUVA_BIN" "$@" </dev/null >"$WORK/app.out" 2>&1 &
+    DUZUVA_SCALE=$APP_SCALE "$DUZUVA_BIN" "$@" </dev/null >>"$WORK/app.out" 2>&1 &
   fi
   APP_PID=$!
   WID=""
