@@ -94,7 +94,8 @@ std::string SpriteNumberText() {
 
 std::string LastSpriteText() {
     const GfxBank* bank = PanelBank();
-    if (!bank) return "0x---";
+    // A bank without sprites has no last sprite to number.
+    if (!bank || bank->total < 1) return "0x---";
     return Format("0x%03x", bank->total - 1);
 }
 

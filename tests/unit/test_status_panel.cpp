@@ -99,6 +99,15 @@ TEST_F(StatusPanelTest, SpriteNumberFollowsHoverThenSelection) {
     EXPECT_EQ(LastSpriteText(), "0x063");
 }
 
+TEST_F(StatusPanelTest, ABankWithoutSpritesHasNoLastSpriteNumber) {
+    test::MakeFakeGame({{8, 8, 0, 1}});
+    EXPECT_EQ(SpriteNumberText(), " 0x??? ");
+    EXPECT_EQ(LastSpriteText(), "0x---");
+    test::MemoryScreen mem;
+    object_message(&panel_, MSG_DRAW, 0);
+    EXPECT_TRUE(ShowsText(mem.bmp(), "0x---", 290, 195));
+}
+
 TEST_F(StatusPanelTest, AllSpriteTextsHaveTheSameWidth) {
     for (const char* text : {"[0x02a]", " 0x??? ", " 0x005 "}) EXPECT_EQ(std::string(text).size(), 7u);
     test::MakeFakeGame({{16, 16, 100, 4}});
