@@ -322,12 +322,6 @@ bool SaveLayout() {
     }
     if (g.raw) return SaveAsNewGame();
     const DriverLayout& l = g.layout.layout;
-    int number = 0;
-    std::string error;
-    if (!AppendLayoutToDriverFile(GameDriver.DriverPath, l, number, error)) {
-        ShowError("%s", error.c_str());
-        return false;
-    }
     GfxDecode decode;
     decode.start = l.start;
     decode.planes = l.planes;
@@ -344,6 +338,13 @@ bool SaveLayout() {
     bank.bitmap.reset(create_bitmap_ex(8, bank.width * bank.total, bank.height));
     if (!bank.bitmap) {
         ShowError("CreateBitmap failed");
+        return false;
+    }
+    // The file first: a layout that cannot be stored is not shown either.
+    int number = 0;
+    std::string error;
+    if (!AppendLayoutToDriverFile(GameDriver.DriverPath, l, number, error)) {
+        ShowError("%s", error.c_str());
         return false;
     }
     const int p = l.planes;

@@ -212,4 +212,64 @@ TEST_F(ExplorerDialogTest, EnterReadsTheNotationOrSaysWhyNot) {
     EXPECT_STREQ(ExplorerMessage(), "Width must be 1 to 64");
 }
 
+// Alt+S on a game: the layout goes into the driver file and into the game as
+// a new bank, which becomes current; a driver file that cannot be written
+// leaves the game as it was.
+class ExplorerSaveTest : public test::ScreenTest {
+protected:
+    void SetUp() override {
+        test::ScreenTest::SetUp();
+        test::MakeFakeGame({{8, 8, 16, 2}});
+        GameDriver.DriverPath = "fake.ini";
+        test::WriteFile("fake.ini", "# fake\n[Layout]\nGfxDecodes = 1\n");
+        ExplorerLayout e;
+        DriverLayout& l = e.layout;
+        l.width = l.height = 8;
+        l.total = 4;
+        l.planes = 1;
+        l.charincrement = 64;
+        l.planeoffsets = {0};
+        for (int i = 0; i < 8; ++i) {
+            l.xoffsets.push_back(i);
+            l.yoffsets.push_back(8 * i);
+        }
+        ExploreLayout(e);
+        dialog_ = LayoutExplorerDialog();
+    }
+    int AltS() { return object_message(&dialog_[explorer::kKeys], MSG_XCHAR, KEY_S << 8); }
+    test::MemoryScreen screen_;
+    DIALOG* dialog_ = nullptr;
+};
+
+TEST_F(ExplorerSaveTest, AltSAddsTheBankToTheFileAndTheGame) {
+    EXPECT_EQ(AltS(), D_CLOSE);
+    EXPECT_TRUE(test::Prompts().Errors().empty());
+    EXPECT_EQ(GameDriver.GfxDecodes, 2);
+    EXPECT_EQ(EditorState.CurrentBank, 1);
+    EXPECT_EQ(EditorState.ViewBank, &GameDriver.GfxBanks[1]);
+    EXPECT_EQ(GameDriver.GfxBanks[1].total, 4);
+    EXPECT_EQ(GameDriver.GfxBanksExtra[1].charincrement, 64);
+    EXPECT_EQ(GameDriver.PaletteCounts[1], 2);  // the group existed already
+    const std::string text = test::ReadFile("fake.ini");
+    EXPECT_EQ(text.substr(0, 33), "# fake\n[Layout]\nGfxDecodes = 2\n\n[");
+    EXPECT_NE(text.find("[Decode2]\nwidth = 8\n"), std::string::npos);
+}
+
+TEST_F(ExplorerSaveTest, ADriverFileThatCannotBeUpdatedChangesNothing) {
+    GameDriver.DriverPath = "gone/fake.ini";
+    EXPECT_EQ(AltS(), D_REDRAW);
+    ASSERT_EQ(test::Prompts().Errors().size(), 1u);
+    EXPECT_EQ(test::Prompts().Errors()[0], "Cannot read gone/fake.ini");
+    test::Prompts().Reset();
+    GameDriver.DriverPath = "fake.ini";
+    test::WriteFile("fake.ini", "[Layout]\n");
+    EXPECT_EQ(AltS(), D_REDRAW);
+    ASSERT_EQ(test::Prompts().Errors().size(), 1u);
+    EXPECT_EQ(test::Prompts().Errors()[0], "No layout count in fake.ini");
+    EXPECT_EQ(GameDriver.GfxDecodes, 1);
+    EXPECT_EQ(GameDriver.GfxBanks.size(), 1u);
+    EXPECT_EQ(EditorState.CurrentBank, 0);
+    EXPECT_EQ(test::ReadFile("fake.ini"), "[Layout]\n");
+}
+
 }  // namespace
