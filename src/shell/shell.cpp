@@ -56,6 +56,7 @@ void InitEditor(bool haveSystem) {
 int WantedScale(int w, int h) {
     int scale = Preferences.Scale;
     if (const char* env = getenv("DUZUVA_SCALE"); env && ParseScale(env) >= 0) scale = ParseScale(env);
+    if (scale >= 1 && scale <= kMaxScale) return scale;
     int desktopW = 0, desktopH = 0;
     if (get_desktop_resolution(&desktopW, &desktopH) != 0) desktopW = desktopH = 0;
     return ResolveScale(scale, desktopW, desktopH, w, h);
