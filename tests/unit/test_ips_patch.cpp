@@ -103,9 +103,14 @@ class PatchTest : public test::TempDirTest {
 protected:
     void SetUp() override {
         test::TempDirTest::SetUp();
+        EmptyGame();
+    }
+    // An empty game "game" whose ROM files go in roms/ (none there yet).
+    static void EmptyGame() {
         ResetGame();
         GameDriver.GameName = "game";
         GameDriver.RomDir = "roms";
+        fs::remove_all("roms");
     }
     void TearDown() override {
         for (const auto& e : fs::recursive_directory_iterator(dir_))
@@ -171,10 +176,7 @@ TEST_F(PatchTest, RunsAreSplitByAnUnchangedByteAndAfter65535Bytes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetGame();
-        GameDriver.GameName = "game";
-        GameDriver.RomDir = "roms";
-        fs::remove_all("roms");
+        EmptyGame();
         Bytes backup = Pattern(140000, 3), rom = backup;
         for (auto [from, to] : c.changed)
             for (size_t k = from; k < to; ++k) rom.at(k) ^= 0x5A;
@@ -202,10 +204,7 @@ TEST_F(PatchTest, NoRecordStartsWhereItWouldReadAsTheTrailer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetGame();
-        GameDriver.GameName = "game";
-        GameDriver.RomDir = "roms";
-        fs::remove_all("roms");
+        EmptyGame();
         Bytes rom = backup;
         for (size_t k = c.from; k < c.to; ++k) rom[k] = 0x44;
         OneRom(backup, rom, static_cast<int32_t>(size));
