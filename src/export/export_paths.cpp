@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "model/text.h"
+
 std::string RememberedDirectory(const char* section, const char* key) {
     const char* value = get_config_string(section, key, ".");
     std::string dir = value ? value : ".";
@@ -30,11 +32,4 @@ std::string ProposedFileName(const std::string& dir, const std::string& gameName
     name += number;
     name += extension;
     return name;
-}
-
-std::string DirectoryOf(const std::string& path) {
-    const size_t cut = path.find_last_of("/\\");
-    if (cut == std::string::npos) return ".";
-    if (cut == 0) return "/";
-    return path.substr(0, cut);
 }

@@ -31,6 +31,3 @@ void RememberDirectory(const char* section, const char* key, const std::string& 
 std::string ProposedFileName(const std::string& dir, const std::string& gameName, int bank,
                              const char* extension);
 
-// The path without its last component: "." when it has no directory part,
-// "/" for a file at the root. Both '/' and '\' separate.
-std::string DirectoryOf(const std::string& path);

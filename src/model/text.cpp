@@ -26,6 +26,13 @@ std::string DirectoryPart(std::string_view path, std::string_view separators) {
     return cut == std::string_view::npos ? std::string() : std::string(path.substr(0, cut));
 }
 
+std::string DirectoryOf(std::string_view path) {
+    const size_t cut = path.find_last_of("/\\");
+    if (cut == std::string_view::npos) return ".";
+    if (cut == 0) return "/";
+    return std::string(path.substr(0, cut));
+}
+
 std::string ForwardSlashes(std::string path) {
     for (char& c : path)
         if (c == '\\') c = '/';

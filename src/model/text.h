@@ -18,6 +18,11 @@ bool HasIniExtension(std::string_view name);
 std::string FileNamePart(std::string_view path, std::string_view separators = "/\\:");
 std::string DirectoryPart(std::string_view path, std::string_view separators = "/\\:");
 
+// The directory a chosen file lies in, to start the file selector in next
+// time: the path without its last component, "." when it has no directory
+// part, "/" for a file at the root. Both '/' and '\' separate.
+std::string DirectoryOf(std::string_view path);
+
 // Every '\' turned into '/': paths are built with '/', but users and driver
 // files may write either.
 std::string ForwardSlashes(std::string path);

@@ -13,6 +13,7 @@
 #include "model/editor_state.h"
 #include "model/interface_colors.h"
 #include "model/prompts.h"
+#include "model/text.h"
 #include "palette/palette_save.h"
 #include "palette/palette_swatches.h"
 #include "palette/palette_view.h"
@@ -258,13 +259,6 @@ bool PictureColors(const std::string& path, PaletteColor* colors, int count) {
     return true;
 }
 
-std::string GrabDirectory(const std::string& chosen) {
-    const size_t cut = chosen.find_last_of("/\\");
-    if (cut == std::string::npos) return ".";
-    if (cut == 0) return "/";
-    return chosen.substr(0, cut);
-}
-
 int GrabPaletteFromPicture() {
     const int p = CurrentPlanes();
     if (p < 0) return D_REDRAW;
@@ -292,7 +286,7 @@ int GrabPaletteFromPicture() {
         ShowModePointer();
         ShowAlert("Unable to load image file", nullptr, nullptr, "&Bummer", nullptr, 'o', 0);
     }
-    set_config_string(kGrabSection, kGrabKey, GrabDirectory(path).c_str());
+    set_config_string(kGrabSection, kGrabKey, DirectoryOf(path).c_str());
     ShowModePointer();
     return D_REDRAW;
 }

@@ -29,9 +29,6 @@ void UploadPalette();
 // False when the picture cannot be loaded; `colors` is then untouched.
 bool PictureColors(const std::string& path, PaletteColor* colors, int count);
 
-// The directory a chosen file lies in, as remembered under "Pal_Grab_Path":
-// "." without a directory part, "/" for a file at the root.
-std::string GrabDirectory(const std::string& chosen);
 
 // The value display's texts.
 std::string SelectedColorText();          // " Color %d "

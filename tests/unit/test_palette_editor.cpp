@@ -394,14 +394,6 @@ TEST_F(PaletteEditorTest, AGrabStartsInTheRememberedDirectoryAndSurvivesABadFile
     EXPECT_STREQ(get_config_string("System", "Pal_Grab_Path", ""), "pictures/old");
 }
 
-TEST(GrabDirectory, TheDirectoryOfTheChosenFile) {
-    EXPECT_EQ(GrabDirectory("pics/a.bmp"), "pics");
-    EXPECT_EQ(GrabDirectory("/home/u/pics/a.bmp"), "/home/u/pics");
-    EXPECT_EQ(GrabDirectory("a.bmp"), ".");
-    EXPECT_EQ(GrabDirectory("/a.bmp"), "/");
-    EXPECT_EQ(GrabDirectory("c:\\pics\\a.bmp"), "c:\\pics");
-}
-
 TEST_F(PaletteEditorTest, LevelsAboveTheRangeShowAsTheBrightest) {
     MakeGame();
     PaletteView.colors[18] = RGB{66, 66, 66, 0};

@@ -15,6 +15,7 @@
 #include "export/picture_file.h"
 #include "export/snapshot.h"
 #include "main_screen_fixture.h"
+#include "model/text.h"
 #include "test_support.h"
 
 namespace {
@@ -376,6 +377,7 @@ TEST(ExportPaths, TheDirectoryOfAChosenFile) {
     const std::pair<const char*, const char*> cases[] = {
         {"./abc01.pcx", "."},   {"pics/a.pcx", "pics"}, {"/a.pcx", "/"},
         {"a.pcx", "."},         {"/x/y/z.c", "/x/y"},   {"d:\\pics\\a.pcx", "d:\\pics"},
+        {"/home/u/pics/a.bmp", "/home/u/pics"},
     };
     for (auto [path, dir] : cases) EXPECT_EQ(DirectoryOf(path), dir) << path;
 }
