@@ -321,6 +321,8 @@ void ReleaseModel(GameDriverRecord& game) {
     game.GfxRoms.shrink_to_fit();
     game.GfxRomData.clear();
     game.GfxRomData.shrink_to_fit();
+    game.GfxRomsAsLoaded.clear();
+    game.GfxRomsAsLoaded.shrink_to_fit();
     for (int p = 0; p < kPaletteGroups; ++p) {
         game.Palettes[p].clear();
         game.Palettes[p].shrink_to_fit();

@@ -88,6 +88,10 @@ struct GameDriverRecord {
     int32_t GfxRomCount = 0;
     std::vector<GfxRom> GfxRoms;
     std::vector<uint8_t> GfxRomData;
+    // Indexed as GfxRoms: for an entry whose file other entries load too (a
+    // mirrored chip), its bytes as the image held them once loaded; empty
+    // for a file loaded once. Saving takes from these which copy was edited.
+    std::vector<std::vector<uint8_t>> GfxRomsAsLoaded;
     // Group p holds PaletteCounts[p] palettes of 2^p colours, one after another.
     std::array<std::vector<PaletteColor>, kPaletteGroups> Palettes;
     std::array<int32_t, kPaletteGroups> PaletteCounts = {};

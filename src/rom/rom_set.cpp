@@ -41,6 +41,7 @@ int64_t EntryEnd(const GfxRom& rom) {
 bool Fail(GameDriverRecord& game, const char* message) {
     game.GfxRomData.clear();
     game.GfxRomData.shrink_to_fit();
+    game.GfxRomsAsLoaded.clear();
     ShowError("%s", message);
     return false;
 }
@@ -99,6 +100,7 @@ std::string RomFilePath(const GameDriverRecord& game, const std::string& name) {
 std::string RomFilePath(const std::string& name) { return RomFilePath(GameDriver, name); }
 
 bool LoadRomSet(GameDriverRecord& game, const std::string& romPath) {
+    game.GfxRomsAsLoaded.clear();
     if (game.GfxRoms.empty()) return false;
 
     if (FindRomDir(game.GameName + "/" + game.GfxRoms[0].name, romPath, game.RomDir) != 0) {
@@ -156,6 +158,19 @@ bool LoadRomSet(GameDriverRecord& game, const std::string& romPath) {
         fclose(file);
         // The file was measured long enough; it may have shrunk since.
         if (!read) return Fail(game, "ROM Size load error");
+    }
+    // The copies of a file loaded more than once, as loaded: saving tells
+    // from them which copy the user edited.
+    game.GfxRomsAsLoaded.assign(game.GfxRoms.size(), {});
+    for (size_t i = 0; i < game.GfxRoms.size(); ++i) {
+        const GfxRom& rom = game.GfxRoms[i];
+        bool shared = false;
+        for (size_t k = 0; k < game.GfxRoms.size() && !shared; ++k) shared = k != i && game.GfxRoms[k].name == rom.name;
+        if (!shared) continue;
+        std::vector<uint8_t>& copy = game.GfxRomsAsLoaded[i];
+        copy.resize(static_cast<size_t>(rom.size));
+        const uint8_t* from = game.GfxRomData.data() + rom.offset;
+        for (size_t j = 0; j < copy.size(); ++j) copy[j] = from[rom.alternate ? 2 * j : j];
     }
     return true;
 }

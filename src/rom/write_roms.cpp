@@ -34,6 +34,38 @@ void WriteEveryOtherByte(SafeFileWriter& out, const uint8_t* from, size_t count)
     }
 }
 
+uint8_t EntryByte(const std::vector<uint8_t>& image, const GfxRom& rom, size_t j) {
+    return image[static_cast<size_t>(rom.offset) + (rom.alternate ? 2 * j : j)];
+}
+
+// Whether entry i loads a file that other entries load too, with its bytes
+// as loaded kept.
+bool SharesItsFile(const GameDriverRecord& game, size_t i) {
+    return game.GfxRomsAsLoaded.size() == game.GfxRoms.size() && game.GfxRoms[i].size > 0 &&
+           game.GfxRomsAsLoaded[i].size() == static_cast<size_t>(game.GfxRoms[i].size);
+}
+
+// The file of entry i when other entries load it too: its own bytes, except
+// where a copy was changed since loading; of several changed copies, the
+// last entry's wins. So an edit made through any copy reaches the file.
+std::vector<uint8_t> SharedFileBytes(const GameDriverRecord& game, size_t i) {
+    const GfxRom& rom = game.GfxRoms[i];
+    const size_t size = static_cast<size_t>(rom.size);
+    std::vector<uint8_t> bytes(size);
+    for (size_t j = 0; j < size; ++j) bytes[j] = EntryByte(game.GfxRomData, rom, j);
+    for (size_t k = 0; k < game.GfxRoms.size(); ++k) {
+        const GfxRom& other = game.GfxRoms[k];
+        if (other.name != rom.name || !SharesItsFile(game, k)) continue;
+        const std::vector<uint8_t>& loaded = game.GfxRomsAsLoaded[k];
+        const size_t n = std::min(size, loaded.size());
+        for (size_t j = 0; j < n; ++j) {
+            const uint8_t now = EntryByte(game.GfxRomData, other, j);
+            if (now != loaded[j]) bytes[j] = now;
+        }
+    }
+    return bytes;
+}
+
 }  // namespace
 
 bool WriteRoms(const GameDriverRecord& game) {
@@ -46,13 +78,16 @@ bool WriteRoms(const GameDriverRecord& game) {
     }
     if (!BackupRoms(game)) return false;
 
-    for (const GfxRom& rom : game.GfxRoms) {
+    for (size_t i = 0; i < game.GfxRoms.size(); ++i) {
+        const GfxRom& rom = game.GfxRoms[i];
         SafeFileWriter out(GameRomPath(game, rom.name));
         if (!out.Open()) {
             ShowError("Failed to open for write");
             return false;
         }
-        if (rom.size > 0) {
+        if (SharesItsFile(game, i)) {
+            out.Write(SharedFileBytes(game, i));
+        } else if (rom.size > 0) {
             const uint8_t* from = image.data() + rom.offset;
             if (rom.alternate)
                 WriteEveryOtherByte(out, from, static_cast<size_t>(rom.size));

@@ -10,6 +10,8 @@
 // wholly new. False after the error box: the backup's error (no ROM file
 // written), "Failed to open for write" (a ROM file that cannot be written,
 // such as a read-only one), "Failed to save" (writing failed); the ROM files
-// before the failing one are then new and the rest as they were.
+// before the failing one are then new and the rest as they were. A file that
+// several entries load (a mirrored chip) gets the bytes of whichever copy
+// was edited since loading.
 bool WriteRoms(const GameDriverRecord& game);
 bool WriteRoms();  // of the current game

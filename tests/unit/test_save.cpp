@@ -20,6 +20,7 @@
 #include "rom/backups.h"
 #include "rom/decode.h"
 #include "rom/game_paths.h"
+#include "rom/rom_set.h"
 #include "rom/write_roms.h"
 #include "test_support.h"
 #include "widgets/pointers.h"
@@ -270,6 +271,49 @@ TEST_F(SaveTest, AnAlternateRomIsWrittenFromEverySecondByte) {
     for (size_t j = 0; j < 1000; ++j) {
         ASSERT_EQ(even[j], GameDriver.GfxRomData[2 * j]) << j;
         ASSERT_EQ(odd[j], GameDriver.GfxRomData[2 * j + 1]) << j;
+    }
+}
+
+// A ROM file that the driver loads at two places of the image (a mirrored
+// chip) shows its sprites twice. An edit made through either copy reaches
+// the file, and stays there over later saves; where both copies were
+// edited, the later entry wins.
+TEST_F(SaveTest, AnEditOfEitherCopyOfARomLoadedTwiceIsSaved) {
+    struct Edit {
+        int32_t index;
+        uint8_t value;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Edit> edits;  // image bytes: m.bin is at 4..11 and 12..19
+        std::vector<Edit> expected;  // bytes of m.bin that differ from the original
+    } cases[] = {
+        {"the first copy", {{5, 0xA1}}, {{1, 0xA1}}},
+        {"the second copy", {{14, 0xB2}}, {{2, 0xB2}}},
+        {"both copies, other bytes", {{4, 0xC3}, {19, 0xD4}}, {{0, 0xC3}, {7, 0xD4}}},
+        {"both copies, the same byte", {{6, 0xE5}, {14, 0xF6}}, {{2, 0xF6}}},
+        {"none", {}, {}},
+    };
+    const Bytes a = Pattern(4, 1), m = Pattern(8, 90);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetGame();
+        fs::remove_all("roms");
+        test::WriteBytes("roms/game/a.bin", a);
+        test::WriteBytes("roms/game/m.bin", m);
+        GameDriver.GameName = "game";
+        GameDriver.GfxRoms = {{0, 4, 0, "a.bin"}, {4, 8, 0, "m.bin"}, {12, 8, 0, "m.bin"}};
+        GameDriver.GfxRomCount = 3;
+        ASSERT_TRUE(LoadRomSet(GameDriver, "roms"));
+        for (const Edit& e : c.edits) GameDriver.GfxRomData[static_cast<size_t>(e.index)] = e.value;
+        Bytes expected = m;
+        for (const Edit& e : c.expected) expected[static_cast<size_t>(e.index)] = e.value;
+        for (int save = 0; save < 2; ++save) {
+            ASSERT_TRUE(WriteRoms());
+            EXPECT_EQ(test::ReadBytes("roms/game/m.bin"), expected) << "save " << save + 1;
+            EXPECT_EQ(test::ReadBytes("roms/game/a.bin"), a);
+        }
+        EXPECT_EQ(test::ReadBytes(BackupFilePath(GameDriver, "m.bin")), m);
     }
 }
 
