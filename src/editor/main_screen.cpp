@@ -30,19 +30,11 @@ int PlanesOf(int bank) {
     return layout ? layout->planes : -1;
 }
 
-// Shared by the two bank buttons; `step` is +1 or -1. A bank that cannot be
-// stored (the user has been told) stays current with its edits.
+// Shared by the two bank buttons; `step` is +1 or -1.
 int StepBank(int step) {
-    const int old = EditorState.CurrentBank;
-    const int next = old + step;
+    const int next = EditorState.CurrentBank + step;
     if (!BankRecord(next)) return D_O_K;
-    ShowBusyPointer();
-    const bool switched = SwitchBank(old, next);
-    if (switched) {
-        SelectBank(next);
-        if (PlanesOf(old) != PlanesOf(next)) PaletteForBank();
-    }
-    ShowModePointer();
+    GoToBank(next);
     return D_REDRAW;
 }
 
@@ -129,6 +121,19 @@ void SelectBank(int index) {
     if (sprite && (sprite->w != bank.width || sprite->h != bank.height))
         EditorState.EditSprite.reset();
     if (!EditorState.EditSprite) ResetEditSprite(bank.width, bank.height);
+}
+
+bool GoToBank(int index) {
+    const int old = EditorState.CurrentBank;
+    if (!BankRecord(index)) return false;
+    ShowBusyPointer();
+    const bool switched = SwitchBank(old, index);
+    if (switched) {
+        SelectBank(index);
+        if (PlanesOf(old) != PlanesOf(index)) PaletteForBank();
+    }
+    ShowModePointer();
+    return switched;
 }
 
 int NextBank() {

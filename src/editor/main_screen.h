@@ -50,6 +50,11 @@ enum MainObject {
 MENU* MainMenuBar();
 
 void SelectBank(int index);
+// Makes bank `index` current as the bank buttons do: the busy pointer while
+// it switches, the bank selected, and its palette shown when its plane count
+// differs. False when there is no such bank, or when the current bank cannot
+// be stored (the user has been told), which then stays current with its edits.
+bool GoToBank(int index);
 int NextBank();
 int PreviousBank();
 void FetchSprite(int index, BITMAP* dest, GfxBank* bank);

@@ -6,30 +6,9 @@
 #include "model/editor_state.h"
 #include "palette/palette_save.h"
 #include "palette/palette_view.h"
-#include "rom/decode.h"
 #include "undo/history.h"
-#include "widgets/pointers.h"
 
 namespace {
-
-int PlanesOf(int bank) {
-    const GfxDecode* layout = LayoutRecord(bank);
-    return layout ? layout->planes : -1;
-}
-
-// As the bank buttons go to a bank, so that what comes back is seen.
-bool ShowBankForUndo(int bank) {
-    const int old = EditorState.CurrentBank;
-    if (!BankRecord(bank)) return false;
-    ShowBusyPointer();
-    const bool switched = SwitchBank(old, bank);
-    if (switched) {
-        SelectBank(bank);
-        if (PlanesOf(old) != PlanesOf(bank)) PaletteForBank();
-    }
-    ShowModePointer();
-    return switched;
-}
 
 // The palette that came back is shown; one that went leaves the last one.
 void PalettesChangedByUndo(int group, int index) {
@@ -75,7 +54,8 @@ void UpdateUndoMenuItems() {
 
 void InstallUndoHooks() {
     UndoHooks hooks;
-    hooks.showBank = ShowBankForUndo;
+    // As the bank buttons go to a bank, so that what comes back is seen.
+    hooks.showBank = GoToBank;
     hooks.palettesChanged = PalettesChangedByUndo;
     hooks.historyChanged = UpdateUndoMenuItems;
     SetUndoHooks(hooks);
