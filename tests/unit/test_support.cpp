@@ -103,6 +103,15 @@ std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+void WriteTinyGame() {
+    WriteFile("drivers/tiny.ini",
+              "[General]\nDescription = Tiny\n[Layout]\nGfxDecodes = 1\n"
+              "[Decode1]\nwidth = 8\nheight = 8\ntotal = 4\nplanes = 1\nstart = 0\n"
+              "charincrement = 64\nplaneoffsets = 0\nxoffsets = 0 1 2 3 4 5 6 7\n"
+              "yoffsets = 0 8 16 24 32 40 48 56\n[GraphicsRoms]\nRom1 = 0 32 gfx1.bin\n");
+    WriteBytes("tiny/gfx1.bin", std::vector<uint8_t>(32, 0x5A));
+}
+
 MemoryScreen::MemoryScreen(int w, int h) : bmp_(create_bitmap_ex(8, w, h)), oldScreen_(screen) {
     clear_to_color(bmp_, 0);
     screen = bmp_;

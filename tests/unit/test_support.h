@@ -68,6 +68,10 @@ void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& b
 std::string ReadFile(const std::filesystem::path& path);
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path);
 
+// drivers/tiny.ini, a game described as "Tiny": one layout of four 8x8
+// sprites of one plane over tiny/gfx1.bin, 32 bytes of 0x5A.
+void WriteTinyGame();
+
 // A W x H 8-bit memory bitmap that is both `screen` and the GUI screen while
 // it lives; both are put back afterwards.
 class MemoryScreen {
