@@ -598,6 +598,9 @@ int KeysProc(int msg, DIALOG*, int c) {
             const int scan = c >> 8;
             const bool shift = key_shifts & KB_SHIFT_FLAG;
             if (scan == KEY_S && (c & 0xff) == 0) return SaveLayout() ? D_CLOSE : D_REDRAW;
+            // Alt with the button's letter, which the focused text field
+            // would otherwise leave to nobody.
+            if (scan == KEY_P && (c & 0xff) == 0) return PresetsButton(&g_dialog[kPresetsButton]);
             if (scan == KEY_UP) StepStart(-1);
             else if (scan == KEY_DOWN) StepStart(+1);
             else if (scan == KEY_PGUP) StepStart(-SpriteBytes() * (shift ? g.perRow : 1));
