@@ -37,6 +37,7 @@ DIALOG g_settings[] = {
     {TextProc, 40, 38, 0, 8, 1, 3, 0, 0, 0, 0, Text("No. Sprites Wide:"), nullptr, nullptr},
     {SpritesPerRowField, 180, 38, 50, 8, 1, 3, 0, 0, kPerRowDigits, 0, g_perRowText, nullptr, nullptr},
     {TextProc, 180, 60, 8 * kResolutionLength, 8, 1, 3, 0, 0, 0, 0, g_resolutionText, nullptr, nullptr},
+    {TextProc, 40, 60, 0, 8, 1, 3, 0, 0, 0, 0, Text("Final Resolution:"), nullptr, nullptr},
     {nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
 };
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,23 @@ TEST_F(PictureCommandTest, TheFieldTakesDigitsOnlyAndShowsTheSize) {
     object_message(field, MSG_CHAR, KEY_BACKSPACE << 8 | 8);
     EXPECT_STREQ(text, "");
     field->flags &= ~D_GOTFOCUS;
+}
+
+TEST(PictureSettings, BothValuesHaveTheirLabels) {
+    // Each value of the dialog sits on the line of its label, left of it.
+    DIALOG* dialog = PictureSettingsDialog();
+    std::map<std::string, const DIALOG*> labels;
+    for (int i = 0; dialog[i].proc; ++i) {
+        if (dialog[i].dp && i != kSettingsField && i != kSettingsResolution)
+            labels[static_cast<const char*>(dialog[i].dp)] = &dialog[i];
+    }
+    const std::pair<const char*, int> cases[] = {{"No. Sprites Wide:", kSettingsField},
+                                                 {"Final Resolution:", kSettingsResolution}};
+    for (const auto& [text, value] : cases) {
+        ASSERT_TRUE(labels.count(text)) << text;
+        EXPECT_EQ(labels[text]->y, dialog[value].y) << text;
+        EXPECT_LT(labels[text]->x, dialog[value].x) << text;
+    }
 }
 
 TEST(FinalResolution, TextsForEachCase) {
