@@ -577,6 +577,14 @@ int NotationProc(int msg, DIALOG* d, int c) {
     return EditProc(msg, d, c);
 }
 
+// A number field. Its cursor starts at the front, so a list of offsets
+// longer than the field shows its first numbers rather than its last ones.
+int FieldProc(int msg, DIALOG* d, int c) {
+    const int result = EditProc(msg, d, c);
+    if (msg == MSG_START) d->d2 = 0;
+    return result;
+}
+
 // The message line under the fields.
 int MessageProc(int msg, DIALOG* d, int) {
     if (msg != MSG_DRAW) return D_O_K;
@@ -620,7 +628,7 @@ DIALOG Label(int x, int y, const char* text) {
 }
 
 DIALOG Field(int x, int y, int w, char* buffer, size_t size) {
-    return DIALOG{EditProc, x, y, w, 12, 1, 3, 0, 0, static_cast<int>(size) - 1, 0, buffer, nullptr, nullptr};
+    return DIALOG{FieldProc, x, y, w, 12, 1, 3, 0, 0, static_cast<int>(size) - 1, 0, buffer, nullptr, nullptr};
 }
 
 void Build() {

@@ -196,6 +196,17 @@ TEST_F(ExplorerDialogTest, KeysStepTheStartAndTheViewFollows) {
     EXPECT_EQ(Key(KEY_A), D_O_K);
 }
 
+// A list longer than its field shows its first numbers when the dialog opens.
+TEST_F(ExplorerDialogTest, FieldsOpenWithTheCursorAtTheFront) {
+    for (int object : {explorer::kWidth, explorer::kStart, explorer::kPlaneOffs, explorer::kXOffs,
+                       explorer::kYOffs}) {
+        DIALOG& d = dialog_[object];
+        d.d2 = 5;
+        object_message(&d, MSG_START, 0);
+        EXPECT_EQ(d.d2, 0) << Field(object);
+    }
+}
+
 TEST_F(ExplorerDialogTest, EnterReadsTheNotationOrSaysWhyNot) {
     char* text = static_cast<char*>(dialog_[explorer::kNotation].dp);
     strcpy(text, "{ 8,8, RGN_FRAC(1,2), 1, {0}, {STEP8(0,1)}, {STEP8(0,8)}, 64 }");
