@@ -60,6 +60,14 @@ edit_menu_shot() {
   shot "$1" >/dev/null
   key Escape
   wait_until 10 _menu_closed || fail "Escape did not close the Edit menu"
+  # Back on the main screen the pointer over the bank view names the sprite
+  # under it; only then does the main screen take the mouse again.
+  wait_until 10 _hover_names_sprite "$1-hover" || fail "the main screen does not follow the mouse after the menu"
+}
+_hover_names_sprite() {
+  xdotool mousemove --window "$WID" 90 150
+  import -window "$WID" "$SHOTS/$1.png" &&
+    python3 "$SOURCE_DIR/tests/e2e/screen_check.py" text "$SHOTS/$1.png" 290 175 "[0x005]"
 }
 
 blank() {
