@@ -24,6 +24,7 @@
 #include "rom/decode.h"
 #include "rom/layout_notation.h"
 #include "widgets/callback_button.h"
+#include "widgets/clipboard.h"
 #include "widgets/drawing.h"
 #include "widgets/pointers.h"
 #include "widgets/widgets.h"
@@ -568,8 +569,11 @@ int PresetsButton(DIALOG* d) {
 
 // ---------------------------------------------------------------- objects
 
-// The notation field: Enter reads the text.
+// The notation field: Enter reads the text. A paste takes source of several
+// lines as it stands in the emulator's files, line comments included.
 int NotationProc(int msg, DIALOG* d, int c) {
+    if (msg == MSG_CHAR && IsPasteKey(c))
+        return PasteIntoEdit(d, FlattenPastedText(WithoutLineComments(ReadClipboardText())));
     if (msg == MSG_CHAR && ((c >> 8) == KEY_ENTER || (c >> 8) == KEY_ENTER_PAD)) {
         ApplyNotation();
         return D_USED_CHAR | D_REDRAW;

@@ -299,3 +299,30 @@ bool ReadLayoutNotation(std::string_view text, int64_t imageBytes, NotationLayou
     error.clear();
     return true;
 }
+
+std::string WithoutLineComments(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    bool inBlock = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (inBlock) {
+            if (text.compare(i, 2, "*/") == 0) {
+                out += "*/";
+                ++i;
+                inBlock = false;
+            } else {
+                out += text[i];
+            }
+        } else if (text.compare(i, 2, "/*") == 0) {
+            out += "/*";
+            ++i;
+            inBlock = true;
+        } else if (text.compare(i, 2, "//") == 0) {
+            while (i < text.size() && text[i] != '\n') ++i;
+            if (i < text.size()) out += '\n';
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}

@@ -25,3 +25,9 @@ struct NotationLayout {
 // `out` unchanged.
 bool ReadLayoutNotation(std::string_view text, int64_t imageBytes, NotationLayout& out,
                         std::string& error);
+
+// Source text of several lines made into one that reads the same: each
+// line comment ("//" to the end of its line) is dropped, since on one line
+// it would swallow the members after it. The line ends stay, for the caller
+// to turn into blanks.
+std::string WithoutLineComments(std::string_view text);

@@ -3,7 +3,10 @@
 // (dp = the text buffer, d1 = its maximum length, d2 = the cursor); the kit
 // draws, and maps clicks to the cursor position it draws.
 #include <algorithm>
+#include <cstring>
+#include <string>
 
+#include "widgets/clipboard.h"
 #include "widgets/drawing.h"
 #include "widgets/kit_canvas.h"
 
@@ -120,9 +123,31 @@ void Click(DIALOG* d) {
 
 }  // namespace
 
+// Ctrl+V, known by its character: a modifier read from key_shifts when the
+// key is handled may already be let go.
+bool IsPasteKey(int c) { return (c >> 8) == KEY_V && (c & 0xff) == 22; }
+
+int PasteIntoEdit(DIALOG* d, const std::string& text) {
+    char* s = static_cast<char*>(d->dp);
+    const int len = static_cast<int>(strlen(s));
+    const int cursor = std::clamp(d->d2, 0, len);
+    const int room = std::max(0, d->d1 - len);
+    const int n = std::min(room, static_cast<int>(text.size()));
+    if (n > 0) {
+        memmove(s + cursor + n, s + cursor, static_cast<size_t>(len - cursor) + 1);
+        memcpy(s + cursor, text.data(), static_cast<size_t>(n));
+        d->d2 = cursor + n;
+        object_message(d, MSG_DRAW, 0);
+    }
+    return D_USED_CHAR;
+}
+
 int EditProc(int msg, DIALOG* d, int c) {
     if (!d->dp) return D_O_K;
     switch (msg) {
+    case MSG_CHAR:
+        if (IsPasteKey(c)) return PasteIntoEdit(d, FlattenPastedText(ReadClipboardText()));
+        return d_edit_proc(msg, d, c);
     case MSG_DRAW:
         DrawEdit(d);
         return D_O_K;

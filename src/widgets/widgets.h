@@ -5,6 +5,8 @@
 
 #include <allegro.h>
 
+#include <string>
+
 #include "model/interface_colors.h"
 
 
@@ -26,7 +28,12 @@ int CenteredTextProc(int msg, DIALOG* d, int c);  // dp text centred on x
 int TextProc(int msg, DIALOG* d, int c);          // dp text
 int ButtonProc(int msg, DIALOG* d, int c);        // dp label
 int CheckProc(int msg, DIALOG* d, int c);         // dp label, D_SELECTED = checked
-int EditProc(int msg, DIALOG* d, int c);          // as d_edit_proc
+int EditProc(int msg, DIALOG* d, int c);          // as d_edit_proc, and Ctrl+V
+                                                  // pastes the clipboard
+// Whether a key code asks an edit field to paste, and the paste itself: the
+// text goes in at the cursor, cut to the room the field has left.
+bool IsPasteKey(int c);
+int PasteIntoEdit(DIALOG* d, const std::string& text);  // D_USED_CHAR
 int ListProc(int msg, DIALOG* d, int c);          // as d_list_proc
 int TextListProc(int msg, DIALOG* d, int c);      // as d_text_list_proc
 int ProgressBarProc(int msg, DIALOG* d, int c);   // d1 done of d2
