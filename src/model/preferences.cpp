@@ -57,13 +57,14 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' ||
 // or '=', but writes a header back as that word and the rest of the line run
 // together: "[System] x" is read as [System] and saved as "[System]x", which
 // names another section, so every preference under it would be lost on the
-// next run. Such lines are cut to the word that was read.
+// next run. Such lines are cut to the word that was read. The library ends
+// a line at a carriage return as well as at a line feed, so both end one here.
 std::string HeadersAsRead(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     size_t at = 0;
     while (at < text.size()) {
-        size_t end = text.find('\n', at);
+        size_t end = text.find_first_of("\r\n", at);
         if (end == std::string::npos) end = text.size();
         std::string_view line(text.data() + at, end - at);
         size_t word = 0;
@@ -73,18 +74,10 @@ std::string HeadersAsRead(const std::string& text) {
             while (wordEnd < line.size() && !IsBlank(line[wordEnd]) && line[wordEnd] != '=') ++wordEnd;
             size_t rest = wordEnd;
             while (rest < line.size() && IsBlank(line[rest])) ++rest;
-            if (rest < line.size()) {
-                bool cr = line.back() == '\r';
-                line = line.substr(0, wordEnd);
-                out.append(line);
-                if (cr) out.push_back('\r');
-                if (end < text.size()) out.push_back('\n');
-                at = end + 1;
-                continue;
-            }
+            if (rest < line.size()) line = line.substr(0, wordEnd);
         }
-        out.append(text, at, end - at);
-        if (end < text.size()) out.push_back('\n');
+        out.append(line);
+        if (end < text.size()) out.push_back(text[end]);
         at = end + 1;
     }
     return out;

@@ -213,6 +213,7 @@ TEST_F(PreferencesTest, HeaderLinesWithMoreTextKeepTheirSectionAcrossASave) {
         {"[System]=y", "[System]", true},
         {"[System] # note\r", "[System]\r", true},
         {"[Sy stem]", "[Sy", false},
+        {"x = 1\r[Sy stem]", "x = 1\r[Sy", false},  // a carriage return ends a line too
         {" [System]", " [System]", true},
         {"[System]\t", "[System]\t", true},
     };
