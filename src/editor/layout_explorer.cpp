@@ -561,7 +561,7 @@ int PresetsButton(DIALOG* d) {
     do_menu(menu.data(), d->x, d->y + d->h);
     if (g_presetChosen >= 0) {
         Copy(g.buf.notation, kNotationSize, kPresets[g_presetChosen].notation);
-        g_dialog[kNotation].d2 = static_cast<int>(strlen(g.buf.notation));
+        g_dialog[kNotation].d2 = 0;  // shows the notation from its start
         ApplyNotation();
     }
     return D_REDRAW;
@@ -706,7 +706,7 @@ void StartFromPreset(size_t preset) {
     g.valid = true;
     ShowFields(e);
     Copy(g.buf.notation, kNotationSize, kPresets[preset].notation);
-    g_dialog[kNotation].d2 = static_cast<int>(strlen(g.buf.notation));
+    g_dialog[kNotation].d2 = 0;  // shows the notation from its start
     ApplyNotation();
 }
 
