@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <limits>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -124,6 +125,7 @@ public:
             if (v.hasFrac && r.hasFrac) {
                 if (v.den != r.den) return Fail();
                 v.num += r.num;
+                if (v.num > kLimit) return Fail();
             } else if (r.hasFrac) {
                 v.hasFrac = true;
                 v.num = r.num;
@@ -175,10 +177,13 @@ public:
             if (!Expect('(') || !Expr(n) || !Expect(',') || !Expr(d) || !Expect(')')) return Fail();
             if (n.hasFrac || d.hasFrac || d.constant <= 0 || n.constant < 0 || n.constant > d.constant)
                 return Fail();
+            // Kept in lowest terms, so that large terms of a plain fraction
+            // do not overflow when the image's size is multiplied in.
+            const int64_t common = std::gcd(n.constant, d.constant);
             v = Value();
             v.hasFrac = true;
-            v.num = n.constant;
-            v.den = d.constant;
+            v.num = n.constant / common;
+            v.den = d.constant / common;
             return true;
         }
         return Fail();
@@ -228,9 +233,21 @@ private:
     bool ok_ = true;
 };
 
+// n/d of the image's bits; false when the product does not fit.
+bool FracOfImage(int64_t bits, int64_t num, int64_t den, int64_t& out) {
+    int64_t product = 0;
+    if (__builtin_mul_overflow(bits, num, &product)) return false;
+    out = product / den;
+    return true;
+}
+
 bool Resolve(const Value& v, int64_t imageBits, int32_t& out) {
     int64_t r = v.constant;
-    if (v.hasFrac) r += imageBits * v.num / v.den;
+    if (v.hasFrac) {
+        int64_t part = 0;
+        if (!FracOfImage(imageBits, v.num, v.den, part)) return false;
+        r += part;
+    }
     if (r < 0 || r > std::numeric_limits<int32_t>::max()) return false;
     out = static_cast<int32_t>(r);
     return true;
@@ -280,7 +297,7 @@ bool ReadLayoutNotation(std::string_view text, int64_t imageBytes, NotationLayou
     int64_t t = total.constant;
     if (total.hasFrac) {
         if (total.constant != 0) return fail(2);
-        t = imageBits / inc * total.num / total.den;
+        if (!FracOfImage(imageBits / inc, total.num, total.den, t)) return fail(2);
     }
     if (t < 1 || t > std::numeric_limits<int32_t>::max()) return fail(2);
     layout.total = static_cast<int32_t>(t);

@@ -138,6 +138,27 @@ TEST(LayoutNotationTest, BrokenTextsNameTheFirstMemberAndChangeNothing) {
     EXPECT_TRUE(ReadLayoutNotation(ok, 8192, out, error)) << error;
 }
 
+// Fractions of the image with large terms give the fraction of the image
+// they stand for, or are refused; they never wrap around.
+TEST(LayoutNotationTest, LargeFractionsOfTheImageDoNotOverflow) {
+    const int64_t image = int64_t{1} << 21;  // 2 MiB, 2^24 bits
+    NotationLayout out;
+    std::string error;
+    ASSERT_TRUE(ReadLayoutNotation("{ 1,1, 1, 1, {0}, {RGN_FRAC(549755813888,1099511627776)}, {0}, 8 }",
+                                   image, out, error))
+        << error;
+    EXPECT_EQ(out.decode.xoffsets[0], 1 << 23);
+    ASSERT_TRUE(ReadLayoutNotation("{ 1,1, RGN_FRAC(1099511627776,1099511627776), 1, {0}, {0}, {0}, 1 }",
+                                   image, out, error))
+        << error;
+    EXPECT_EQ(out.total, 1 << 24);
+    out.width = 77;
+    EXPECT_FALSE(ReadLayoutNotation("{ 1,1, 1, 1, {0}, {RGN_FRAC(1099511627775,1099511627776)}, {0}, 8 }",
+                                    image, out, error));
+    EXPECT_EQ(error, "Cannot read the x offsets");
+    EXPECT_EQ(out.width, 77);
+}
+
 TEST(LayoutNotationTest, ArithmeticAndComments) {
     NotationLayout out;
     std::string error;
