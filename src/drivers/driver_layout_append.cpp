@@ -43,6 +43,7 @@ bool AppendLayoutToDriverText(const std::string& text, const DriverLayout& layou
     std::string result;
     result.reserve(text.size() + 1024);
     std::string section;
+    std::vector<std::string> sections;
     bool raised = false;
     size_t pos = 0;
     while (pos < text.size()) {
@@ -53,6 +54,7 @@ bool AppendLayoutToDriverText(const std::string& text, const DriverLayout& layou
         if (!body.empty() && body[0] == '[') {
             size_t close = body.find(']');
             section = close == std::string::npos ? body.substr(1) : body.substr(1, close - 1);
+            sections.push_back(section);
         } else if (!raised && strcasecmp(section.c_str(), "Layout") == 0 && !body.empty() &&
                    body[0] != '#') {
             size_t eq = line.find('=');
@@ -72,6 +74,11 @@ bool AppendLayoutToDriverText(const std::string& text, const DriverLayout& layou
         pos = next;
     }
     if (!raised) return false;
+    // The reader takes the first section of a name, so one of the new
+    // layout's number left in the file would be read instead of the new one.
+    const std::string added = "Decode" + std::to_string(number);
+    for (const std::string& name : sections)
+        if (strcasecmp(name.c_str(), added.c_str()) == 0) return false;
     if (!result.empty() && result.back() != '\n') result += eol;
     out = result + SectionText(number, layout, eol);
     return true;
@@ -100,8 +107,10 @@ bool AppendLayoutToDriverFile(const std::string& path, const DriverLayout& layou
     std::stringstream buffer;
     buffer << in.rdbuf();
     std::string updated;
+    number = 0;
     if (!AppendLayoutToDriverText(buffer.str(), layout, updated, number)) {
-        error = "No layout count in " + path;
+        error = number > 0 ? path + " has a section [Decode" + std::to_string(number) + "] already"
+                           : "No layout count in " + path;
         return false;
     }
     if (WriteFileSafely(path, updated) != SafeWriteResult::Ok) {

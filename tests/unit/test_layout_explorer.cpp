@@ -86,6 +86,25 @@ TEST_F(DriverLayoutFileTest, WritesTheFileOrLeavesItAsItWas) {
     EXPECT_EQ(test::ReadFile("bad.ini"), "[Layout]\n");
 }
 
+// A section of the new layout's number left over from an earlier edit
+// would be the one the driver reader takes, so the file is left alone.
+TEST_F(DriverLayoutFileTest, RefusesAFileThatHasTheNewLayoutsSectionAlready) {
+    const std::string text = "[Layout]\nGfxDecodes = 1\n\n[decode2]\nwidth = 8\n";
+    test::WriteFile("stale.ini", text);
+    int number = 0;
+    std::string error;
+    EXPECT_FALSE(AppendLayoutToDriverFile("stale.ini", SpriteLayout(), number, error));
+    EXPECT_EQ(error, "stale.ini has a section [Decode2] already");
+    EXPECT_EQ(test::ReadFile("stale.ini"), text);
+    std::string out = "unchanged";
+    EXPECT_FALSE(AppendLayoutToDriverText(text, SpriteLayout(), out, number));
+    EXPECT_EQ(out, "unchanged");
+    // A section of another number is no obstacle.
+    EXPECT_TRUE(AppendLayoutToDriverText("[Layout]\nGfxDecodes = 2\n[Decode2]\nwidth = 8\n", SpriteLayout(),
+                                         out, number));
+    EXPECT_EQ(number, 3);
+}
+
 ExplorerFields Fields() {
     ExplorerFields f;
     f.width = "2";
