@@ -43,7 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     DriverKeys keys;
     const CatalogueEntry entry = ReadCatalogueEntry("drivers/a.ini", kTagDrivers, keys);
-    const bool bad = entry.description == "Badly formatted file.";
+    // An unusable file has both marks: a usable one may describe itself in
+    // the very words of the message.
+    const bool bad = entry.description == "Badly formatted file." && entry.name == "???";
 
     std::ostringstream out;
     BuildListing(kListDescriptions, out);
