@@ -50,8 +50,17 @@ bool StoreBankPicture(BITMAP* picture, BITMAP* sprites, int w, int h, int total,
 }
 
 void BankPicturePalette(const RGB* screenPalette, RGB* picturePalette) {
-    for (int k = 0; k < PAL_SIZE; ++k)
-        picturePalette[k] = k + kColorBase < PAL_SIZE ? screenPalette[k + kColorBase] : RGB{0, 0, 0, 0};
+    // Levels above 63 (a driver file's are not range-checked) show as 63 on
+    // the screen, and the picture writers index 64-entry tables with them.
+    const auto level = [](unsigned char v) { return static_cast<unsigned char>(std::min<int>(v, 63)); };
+    for (int k = 0; k < PAL_SIZE; ++k) {
+        if (k + kColorBase >= PAL_SIZE) {
+            picturePalette[k] = RGB{0, 0, 0, 0};
+            continue;
+        }
+        const RGB& c = screenPalette[k + kColorBase];
+        picturePalette[k] = RGB{level(c.r), level(c.g), level(c.b), 0};
+    }
 }
 
 void WrapToBankColors(BITMAP* picture, int planes) {

@@ -34,8 +34,9 @@ BitmapPtr MakeBankPicture(BITMAP* sprites, int w, int h, int total, int perRow);
 bool StoreBankPicture(BITMAP* picture, BITMAP* sprites, int w, int h, int total, int perRow);
 
 // The picture's palette: entry k is entry kColorBase + k of the screen
-// palette, so pixel value k shows display colour k; the last entries, which
-// no pixel of a bank uses, are black.
+// palette, so pixel value k shows display colour k (levels above 63 as 63,
+// as the screen shows them); the last entries, which no pixel of a bank
+// uses, are black.
 void BankPicturePalette(const RGB* screenPalette, RGB* picturePalette);
 
 // Pixel value v of a picture becomes the screen colour of display colour

@@ -364,4 +364,30 @@ TEST_F(BatchLikeEditor, BankPicturesAndSourceAreTheEditorsOwn) {
     }
 }
 
+TEST_F(BatchLikeEditor, PaletteLevelsAbove63AreWrittenAsTheScreenShowsThem) {
+    // Driver files do not range-check levels; the screen shows 63 for them.
+    std::string driver = test::ReadFile("drivers/demo.ini");
+    const std::string font = "Palette9 = 2 6 8 16  60 58 48";
+    ASSERT_NE(driver.find(font), std::string::npos);
+    driver.replace(driver.find(font), font.size(), "Palette9 = 2 66 8 200  60 58 48");
+    test::WriteFile("drivers/demo.ini", driver);
+    ASSERT_TRUE(OpenGame("drivers/demo.ini"));
+    ShowPalette(0);
+    UploadPaletteView();
+    for (const char* ext : {".pcx", ".png"}) {
+        test::Prompts().fileAnswers.push_back(std::string("editor") + ext);
+        SaveBankPcxCommand();
+        Result r = Batch({"export", "demo", "1", std::string("batch") + ext, "--per-row", "6"});
+        ASSERT_EQ(r.status, kBatchOk) << r.err;
+        for (const char* who : {"editor", "batch"}) {
+            PALETTE read;
+            ASSERT_TRUE(ReadPicture(std::string(who) + ext, read)) << who << ext;
+            EXPECT_EQ(read[0].r, 63) << who << ext;
+            EXPECT_EQ(read[0].g, 8) << who << ext;
+            EXPECT_EQ(read[0].b, 63) << who << ext;
+            EXPECT_EQ(read[1].r, 60) << who << ext;
+        }
+    }
+}
+
 }  // namespace

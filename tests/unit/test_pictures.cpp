@@ -120,6 +120,20 @@ TEST(BankPicture, PaletteEntryKIsDisplayColourK) {
         EXPECT_EQ(picture[k].r + picture[k].g + picture[k].b, 0) << k;
 }
 
+TEST(BankPicture, PaletteLevelsAbove63AreWrittenAs63) {
+    PALETTE screen, picture;
+    FillPalette(screen);
+    screen[kColorBase] = RGB{66, 8, 255, 0};
+    screen[kColorBase + 1] = RGB{64, 63, 0, 0};
+    BankPicturePalette(screen, picture);
+    EXPECT_EQ(picture[0].r, 63);
+    EXPECT_EQ(picture[0].g, 8);
+    EXPECT_EQ(picture[0].b, 63);
+    EXPECT_EQ(picture[1].r, 63);
+    EXPECT_EQ(picture[1].g, 63);
+    EXPECT_EQ(picture[1].b, 0);
+}
+
 // ---- Sprites back from a picture ------------------------------------------
 
 TEST(PictureImport, SixteenColoursWrapIntoATwoPlaneBank) {
