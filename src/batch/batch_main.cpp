@@ -16,6 +16,12 @@ int main(int argc, char** argv) {
     set_color_depth(8);
     std::vector<std::string> args(argv + 1, argv + argc);
     int status = RunBatch(args, std::cout, std::cerr);
+    // What was asked for is the output: when it cannot be written, the run
+    // has failed.
     std::cout.flush();
+    if (!std::cout && status == kBatchOk) {
+        std::cerr << "duzuva-batch: cannot write standard output\n";
+        status = kBatchFailed;
+    }
     return status;
 }

@@ -24,6 +24,12 @@ for args in "" "frobnicate" "export demo" "export demo 1 x.pcx --per-row 0" "inf
 done
 note "help and usage errors"
 
+# Output that cannot be written is a failure, not a success.
+s=0; "$BATCH" --help >/dev/full 2>"$WORK/err" || s=$?
+[ "$s" = 1 ] || fail "--help into a full device gives status $s"
+grep -q '^duzuva-batch: ' "$WORK/err" || fail "no message when standard output cannot be written"
+note "standard output that cannot be written"
+
 # The README's two lines, in a copy of the demo.
 "$SOURCE_DIR/scripts/demo-dir" "$WORK/readme" >/dev/null
 (cd "$WORK/readme" && "$BATCH" export demo 2 sprites.png --per-row 8 >/dev/null &&
