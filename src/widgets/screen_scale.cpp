@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -101,8 +102,9 @@ void ReleaseBitmaps() {
 
 int ChooseScale(int desktopW, int desktopH, int w, int h) {
     if (desktopW <= 0 || desktopH <= 0 || w <= 0 || h <= 0) return 1;
-    for (int s = kMaxScale; s > 1; --s)
-        if (w * s + kFrameRoomX <= desktopW && h * s + kFrameRoomY <= desktopH) return s;
+    // In 64 bits: the mode's size comes from the preferences file.
+    for (int64_t s = kMaxScale; s > 1; --s)
+        if (w * s + kFrameRoomX <= desktopW && h * s + kFrameRoomY <= desktopH) return static_cast<int>(s);
     return 1;
 }
 
@@ -157,6 +159,7 @@ bool SetScaledMode(int w, int h, int scale) {
 #else
     if (scale > 1) return false;
 #endif
+    if (w > INT_MAX / scale || h > INT_MAX / scale) return false;
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, w * scale, h * scale, 0, 0) != 0) return false;
     if (scale == 1) return true;
 

@@ -22,6 +22,8 @@ TEST(ChooseScaleTest, LargestWholeNumberThatFitsWithTheFrame) {
         {800, 600, 1024, 768, 1},   // a desktop smaller than the mode
         {300, 200, 320, 240, 1},
         {0, 0, 320, 240, 1},        // desktop size unknown
+        {1920, 1080, 1000000000, 240, 1},  // a width from the preferences that no scale can hold
+        {1920, 1080, 320, 600000000, 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ChooseScale(c.desktopW, c.desktopH, c.w, c.h), c.scale)
