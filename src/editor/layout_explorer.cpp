@@ -409,6 +409,11 @@ bool ChooseRawFiles() {
             ShowError("ROM names hold at most %d characters", static_cast<int>(kMaxRomName));
             continue;
         }
+        // The name is a token of the driver's ROM entry.
+        if (file.name.find_first_of(" \t\v\f\r\n") != std::string::npos || file.name[0] == '#') {
+            ShowError("A ROM name cannot hold blanks or begin with #");
+            continue;
+        }
         if (taken) {
             ShowError("%s is chosen already", file.name.c_str());
             continue;
