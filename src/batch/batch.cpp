@@ -327,7 +327,8 @@ private:
         if (size.width > kMaxPictureWidth || size.height > kMaxPictureHeight)
             return Message("the picture of bank " + line_.operands[1] + " would be " +
                            PictureSizeText(bank.total, bank.width, bank.height, perRow) +
-                           ", larger than 65534 x 65536; give more sprites to a row with --per-row");
+                           ", larger than 65534 x 65536; give " +
+                           (size.width > kMaxPictureWidth ? "fewer" : "more") + " sprites to a row with --per-row");
         ShowPalette(palette - 1);
         switch (WriteBankPicture(bank, perRow, PaletteView.colors, path)) {
             case PictureWriteResult::Ok:

@@ -209,6 +209,12 @@ TEST_F(BatchTest, FailuresOfTheWorkGiveStatusOne) {
     Result cannot = Batch({"export", "demo", "1", "no/such/dir/a.pcx"});
     EXPECT_EQ(cannot.status, kBatchFailed);
     EXPECT_NE(cannot.err.find("cannot write no/such/dir/a.pcx"), std::string::npos);
+    // Too wide: the advice is fewer sprites to a row, not more.
+    Result wide = Batch({"export", "demo", "1", "a.pcx", "--per-row", "9000"});
+    EXPECT_EQ(wide.status, kBatchFailed);
+    EXPECT_NE(wide.err.find("72000 x 8, larger than 65534 x 65536; give fewer sprites to a row"), std::string::npos)
+        << wide.err;
+    EXPECT_FALSE(fs::exists("a.pcx"));
     // A ROM file missing: the loader's own message, on standard error.
     fs::remove("demo/tiles.bin");
     Result missing = Batch({"info", "demo"});
