@@ -410,8 +410,8 @@ bool ChooseRawFiles() {
             continue;
         }
         // The name is a token of the driver's ROM entry.
-        if (file.name.find_first_of(" \t\v\f\r\n") != std::string::npos || file.name[0] == '#') {
-            ShowError("A ROM name cannot hold blanks or begin with #");
+        if (file.name.find_first_of(" \t\v\f\r\n:\\") != std::string::npos || file.name[0] == '#') {
+            ShowError("A ROM name cannot hold blanks, : or \\, nor begin with #");
             continue;
         }
         if (taken) {

@@ -307,18 +307,19 @@ TEST_F(ExplorerSaveTest, ADriverFileThatCannotBeUpdatedChangesNothing) {
 namespace {
 
 // A raw ROM file becomes a token of its driver entry, where a blank or a
-// leading '#' would split or end it, so such a name is refused when chosen.
+// leading '#' would split or end it, and the driver reader takes a name
+// with ':' or a backslash for a path, so such a name is refused when chosen.
 class ExplorerRawFilesTest : public test::ScreenTest {};
 
 TEST_F(ExplorerRawFilesTest, ANameTheDriverEntryCannotHoldIsRefused) {
     ASSERT_FALSE(GameDriver.GameLoaded);
-    for (const char* name : {"my rom.bin", "#1.bin"}) {
+    for (const char* name : {"my rom.bin", "#1.bin", "a:b.bin", "a\\b.bin"}) {
         test::Prompts().Reset();
         test::WriteFile(name, "0123456789abcdef");
         test::Prompts().fileAnswers = {name, ""};
         EXPECT_EQ(LayoutExplorerCommand(), D_REDRAW);
         ASSERT_EQ(test::Prompts().Errors().size(), 1u) << name;
-        EXPECT_EQ(test::Prompts().Errors()[0], "A ROM name cannot hold blanks or begin with #") << name;
+        EXPECT_EQ(test::Prompts().Errors()[0], "A ROM name cannot hold blanks, : or \\, nor begin with #") << name;
         EXPECT_EQ(test::Prompts().asked.size(), 3u) << name;  // the selector came back
     }
 }
