@@ -7,17 +7,6 @@ source "$(dirname "$0")/lib.sh"
 start_x
 demo_fixture
 check() { python3 "$SOURCE_DIR/tests/e2e/screen_check.py" "$@"; }
-settle() {
-  local name=$1 tenths=$2; shift 2
-  local i
-  for ((i = 0; i < tenths; i++)); do
-    xdotool mousemove --window "$WID" $((150 + i % 2)) 30
-    shot "$name" >/dev/null
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  "$@"
-}
 cp drivers/demo.ini demo.ini.orig
 
 start_app demo

@@ -13,20 +13,6 @@ gy() { echo $((19 + 2 + 5 * $1 + 2)); }
 sx() { echo $((115 + 2 + ($1 / 4) * 15 + 7)); }
 sy() { echo $((55 + 2 + ($1 % 4) * 15 + 7)); }
 
-# Polls until a check passes on a fresh screenshot, the pointer parked off
-# every widget (moved on each poll, see test_sprite_editing.sh).
-settle() {
-  local name=$1 tenths=$2; shift 2
-  local i
-  for ((i = 0; i < tenths; i++)); do
-    xdotool mousemove --window "$WID" $((150 + i % 2)) 30
-    shot "$name" >/dev/null
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  "$@"
-}
-
 # same A B X Y W H: the region is pixel for pixel the same in both shots.
 same() {
   python3 - "$@" <<'PY'
