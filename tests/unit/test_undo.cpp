@@ -369,12 +369,7 @@ TEST_F(UndoTest, ASpriteTakenFromAPictureIsOneStep) {
 namespace {
 
 TEST_F(UndoTest, RevertStartsAFreshHistoryAndSavingKeepsIt) {
-    test::WriteFile("drivers/tiny.ini",
-                    "[General]\nDescription = Tiny\n[Layout]\nGfxDecodes = 1\n"
-                    "[Decode1]\nwidth = 8\nheight = 8\ntotal = 4\nplanes = 1\nstart = 0\n"
-                    "charincrement = 64\nplaneoffsets = 0\nxoffsets = 0 1 2 3 4 5 6 7\n"
-                    "yoffsets = 0 8 16 24 32 40 48 56\n[GraphicsRoms]\nRom1 = 0 32 gfx1.bin\n");
-    test::WriteBytes("tiny/gfx1.bin", std::vector<uint8_t>(32, 0x5A));
+    test::WriteTinyGame();
     const PreferencesRecord saved = Preferences;
     Preferences.ROMPath = ".";
     ASSERT_TRUE(OpenGame("drivers/tiny.ini"));
