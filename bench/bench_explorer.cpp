@@ -36,15 +36,7 @@ void BM_ExplorerRedraw(benchmark::State& state) {
         return;
     }
     ExplorerLayout e;
-    DriverLayout& l = e.layout;
-    l.width = read.width;
-    l.height = read.height;
-    l.total = read.total;
-    l.planes = read.decode.planes;
-    l.charincrement = read.decode.charincrement;
-    l.planeoffsets.assign(read.decode.planeoffsets, read.decode.planeoffsets + l.planes);
-    l.xoffsets.assign(read.decode.xoffsets, read.decode.xoffsets + l.width);
-    l.yoffsets.assign(read.decode.yoffsets, read.decode.yoffsets + l.height);
+    SetShapeFromNotation(read, e.layout);
     BITMAP* shown = create_bitmap_ex(8, 320, 240);
     BITMAP* old = screen;
     screen = shown;

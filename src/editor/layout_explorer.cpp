@@ -74,6 +74,17 @@ std::string ListText(const std::vector<int32_t>& values) {
 
 }  // namespace
 
+void SetShapeFromNotation(const NotationLayout& read, DriverLayout& l) {
+    l.width = read.width;
+    l.height = read.height;
+    l.total = read.total;
+    l.planes = read.decode.planes;
+    l.charincrement = read.decode.charincrement;
+    l.planeoffsets.assign(read.decode.planeoffsets, read.decode.planeoffsets + l.planes);
+    l.xoffsets.assign(read.decode.xoffsets, read.decode.xoffsets + l.width);
+    l.yoffsets.assign(read.decode.yoffsets, read.decode.yoffsets + l.height);
+}
+
 bool ReadExplorerFields(const ExplorerFields& f, int64_t imageBytes, ExplorerLayout& out,
                         std::string& message) {
     ExplorerLayout r;
@@ -288,14 +299,7 @@ void ApplyNotation() {
         l.start = ReadInt(g.buf.start, 0, 0x7fffffff, v) ? v : 0;
         layout.orientation = ReadInt(g.buf.orientation, 0, 6, v) ? v : 0;
     }
-    l.width = read.width;
-    l.height = read.height;
-    l.total = read.total;
-    l.planes = read.decode.planes;
-    l.charincrement = read.decode.charincrement;
-    l.planeoffsets.assign(read.decode.planeoffsets, read.decode.planeoffsets + l.planes);
-    l.xoffsets.assign(read.decode.xoffsets, read.decode.xoffsets + l.width);
-    l.yoffsets.assign(read.decode.yoffsets, read.decode.yoffsets + l.height);
+    SetShapeFromNotation(read, l);
     ShowFields(layout);
 }
 

@@ -15,6 +15,10 @@ struct ExplorerLayout {
     int orientation = 0;
 };
 
+// Everything of `l` but its start from a layout read in the notation.
+struct NotationLayout;
+void SetShapeFromNotation(const NotationLayout& read, DriverLayout& l);
+
 // Reads the fields' texts (decimal or 0x numbers; lists split at spaces or
 // commas) into a layout for an image of imageBytes bytes. False with a
 // message for the user naming the first field that is wrong.

@@ -26,6 +26,22 @@ DriverLayout SpriteLayout() {
     return l;
 }
 
+// `total` sprites of 8x8 in one plane, 8 bytes each, a row to a byte.
+ExplorerLayout OneBitLayout(int32_t total) {
+    ExplorerLayout e;
+    DriverLayout& l = e.layout;
+    l.width = l.height = 8;
+    l.total = total;
+    l.planes = 1;
+    l.charincrement = 64;
+    l.planeoffsets = {0};
+    for (int i = 0; i < 8; ++i) {
+        l.xoffsets.push_back(i);
+        l.yoffsets.push_back(8 * i);
+    }
+    return e;
+}
+
 TEST(DriverLayoutAppendTest, RaisesTheCountAndAddsTheSectionKeepingEverythingElse) {
     const std::string text =
         "# my game\n[General]\nDescription = Mine\n\n[layout]\n# two banks\ngfxdecodes = 0x2\n"
@@ -168,18 +184,7 @@ protected:
     void SetUp() override {
         test::ScreenTest::SetUp();
         for (int n = 0; n < 64; ++n) GameDriver.GfxRomData.insert(GameDriver.GfxRomData.end(), 8, uint8_t(n));
-        ExplorerLayout e;
-        DriverLayout& l = e.layout;
-        l.width = l.height = 8;
-        l.total = 64;
-        l.planes = 1;
-        l.charincrement = 64;
-        l.planeoffsets = {0};
-        for (int i = 0; i < 8; ++i) {
-            l.xoffsets.push_back(i);
-            l.yoffsets.push_back(8 * i);
-        }
-        ExploreLayout(e);
+        ExploreLayout(OneBitLayout(64));
         dialog_ = LayoutExplorerDialog();
     }
     std::string Field(int object) const { return static_cast<const char*>(dialog_[object].dp); }
@@ -252,18 +257,7 @@ protected:
         test::MakeFakeGame({{8, 8, 16, 2}});
         GameDriver.DriverPath = "fake.ini";
         test::WriteFile("fake.ini", "# fake\n[Layout]\nGfxDecodes = 1\n");
-        ExplorerLayout e;
-        DriverLayout& l = e.layout;
-        l.width = l.height = 8;
-        l.total = 4;
-        l.planes = 1;
-        l.charincrement = 64;
-        l.planeoffsets = {0};
-        for (int i = 0; i < 8; ++i) {
-            l.xoffsets.push_back(i);
-            l.yoffsets.push_back(8 * i);
-        }
-        ExploreLayout(e);
+        ExploreLayout(OneBitLayout(4));
         dialog_ = LayoutExplorerDialog();
     }
     int AltS() { return object_message(&dialog_[explorer::kKeys], MSG_XCHAR, KEY_S << 8); }
