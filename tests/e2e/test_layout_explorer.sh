@@ -7,6 +7,18 @@ source "$(dirname "$0")/lib.sh"
 start_x
 demo_fixture
 check() { python3 "$SOURCE_DIR/tests/e2e/screen_check.py" "$@"; }
+# Starts the program without a game and opens the explorer on the raw file
+# demo/font.bin alone (the selector's path, then "n": no more files).
+explore_raw_font() {
+  start_app
+  key F7
+  sleep 0.5
+  type_text "demo/font.bin"
+  key Return
+  sleep 0.3
+  key n
+  sleep 0.5
+}
 cp drivers/demo.ini demo.ini.orig
 
 start_app demo
@@ -57,14 +69,7 @@ note "the saved driver opens again"
 
 # Without a game the explorer asks for raw ROM files (the selector starts in
 # the working directory), shows them, and Alt+S makes a new game of them.
-start_app
-key F7
-sleep 0.5
-type_text "demo/font.bin"
-key Return
-sleep 0.3
-key n
-sleep 0.5
+explore_raw_font
 shot raw-explorer >/dev/null
 python3 "$SOURCE_DIR/tests/e2e/find_text.py" "$SHOTS/raw-explorer.png" "At 0x0: 8x8, 1 bits, 96 sprites" >/dev/null \
   || fail "the explorer does not show the raw file as 96 sprites of 8x8"
@@ -97,14 +102,7 @@ note "raw files become a new game"
 # The same name again: the existing driver file is not overwritten unasked.
 echo '# kept' >>drivers/myfont.ini
 cp drivers/myfont.ini kept.ini
-start_app
-key F7
-sleep 0.5
-type_text "demo/font.bin"
-key Return
-sleep 0.3
-key n
-sleep 0.5
+explore_raw_font
 key alt+s
 sleep 0.3
 type_text "myfont"
