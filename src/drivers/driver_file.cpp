@@ -18,10 +18,6 @@
 
 namespace {
 
-// A layout count beyond this is not a driver anyone wrote by hand; refusing
-// it keeps a typo from asking for gigabytes of bank records.
-constexpr int32_t kMaxLayouts = 4096;
-
 std::vector<std::string> ConfigTokens(const DriverKeys& keys, const char* section, const char* key) {
     std::vector<std::string> tokens;
     for (std::string_view token : keys.Tokens(section, key)) tokens.emplace_back(token);

@@ -2,10 +2,12 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "model/game_model.h"
 #include "model/safe_file.h"
 
 namespace {
@@ -62,8 +64,10 @@ bool AppendLayoutToDriverText(const std::string& text, const DriverLayout& layou
                 const std::string value = Trim(line.substr(eq + 1, line.find('\n') - eq - 1));
                 char* stop = nullptr;
                 long count = strtol(value.c_str(), &stop, 0);
-                if (value.empty() || *stop != '\0' || count < 1 || count >= 100000) return false;
-                number = static_cast<int>(count) + 1;
+                if (value.empty() || *stop != '\0' || count < 1) return false;
+                // The reader refuses a driver of more layouts than it holds.
+                number = static_cast<int>(std::min<long>(count, kMaxLayouts)) + 1;
+                if (number > kMaxLayouts) return false;
                 const bool crlf = line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0;
                 const bool lf = !line.empty() && line.back() == '\n';
                 line = line.substr(0, eq + 1) + " " + std::to_string(number) + (crlf ? "\r\n" : lf ? "\n" : "");
@@ -109,8 +113,12 @@ bool AppendLayoutToDriverFile(const std::string& path, const DriverLayout& layou
     std::string updated;
     number = 0;
     if (!AppendLayoutToDriverText(buffer.str(), layout, updated, number)) {
-        error = number > 0 ? path + " has a section [Decode" + std::to_string(number) + "] already"
-                           : "No layout count in " + path;
+        if (number > kMaxLayouts)
+            error = path + " holds " + std::to_string(kMaxLayouts) + " layouts, the most a driver can";
+        else if (number > 0)
+            error = path + " has a section [Decode" + std::to_string(number) + "] already";
+        else
+            error = "No layout count in " + path;
         return false;
     }
     if (WriteFileSafely(path, updated) != SafeWriteResult::Ok) {

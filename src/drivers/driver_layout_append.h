@@ -14,8 +14,9 @@ struct DriverLayout {
 
 // The driver text `text` with `layout` added as layout number `number`
 // (the old count plus one). False when the text has no "GfxDecodes" with a
-// count of 1 or more in its [Layout] section, or when it has a section of
-// the new layout's number already (`number` then tells which).
+// count of 1 or more in its [Layout] section, when it holds kMaxLayouts
+// layouts already (`number` is then above kMaxLayouts), or when it has a
+// section of the new layout's number already (`number` then tells which).
 bool AppendLayoutToDriverText(const std::string& text, const DriverLayout& layout, std::string& out,
                               int& number);
 

@@ -28,6 +28,9 @@ constexpr size_t kMaxDescription = 29;
 constexpr size_t kMaxRomName = 19;
 constexpr size_t kMaxGameName = 19;
 constexpr size_t kMaxDriverPath = 255;
+// A layout count beyond this is not a driver anyone wrote by hand; refusing
+// it keeps a typo from asking for gigabytes of bank records.
+constexpr int32_t kMaxLayouts = 4096;
 
 // The ROM image holds at most this many bytes (four times the largest real
 // sets), and a bank bitmap at most this many pixels: a driver file asking

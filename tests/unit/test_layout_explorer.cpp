@@ -121,6 +121,21 @@ TEST_F(DriverLayoutFileTest, RefusesAFileThatHasTheNewLayoutsSectionAlready) {
     EXPECT_EQ(number, 3);
 }
 
+// The driver reader refuses a file of more layouts than it can hold, so a
+// driver at that count is left alone rather than made one that cannot open.
+TEST_F(DriverLayoutFileTest, RefusesAFileThatHoldsTheMostLayoutsAlready) {
+    const std::string text = "[Layout]\nGfxDecodes = " + std::to_string(kMaxLayouts) + "\n";
+    test::WriteFile("full.ini", text);
+    int number = 0;
+    std::string error;
+    EXPECT_FALSE(AppendLayoutToDriverFile("full.ini", SpriteLayout(), number, error));
+    EXPECT_EQ(error, "full.ini holds " + std::to_string(kMaxLayouts) + " layouts, the most a driver can");
+    EXPECT_EQ(test::ReadFile("full.ini"), text);
+    test::WriteFile("full.ini", "[Layout]\nGfxDecodes = " + std::to_string(kMaxLayouts - 1) + "\n");
+    EXPECT_TRUE(AppendLayoutToDriverFile("full.ini", SpriteLayout(), number, error)) << error;
+    EXPECT_EQ(number, kMaxLayouts);
+}
+
 ExplorerFields Fields() {
     ExplorerFields f;
     f.width = "2";
