@@ -89,6 +89,8 @@ public:
         if (s_.compare(p_, 2, "0x") == 0 || s_.compare(p_, 2, "0X") == 0) {
             base = 16;
             p_ += 2;
+        } else if (s_[p_] == '0' && p_ + 1 < s_.size() && isdigit(static_cast<unsigned char>(s_[p_ + 1]))) {
+            base = 8;  // as in C
         }
         v = 0;
         size_t digits = p_;
@@ -96,6 +98,7 @@ public:
             int c = tolower(static_cast<unsigned char>(s_[p_]));
             int d = isdigit(c) ? c - '0' : (base == 16 && c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
             if (d < 0) break;
+            if (d >= base) return Fail();
             v = v * base + d;
             if (v > kLimit) return Fail();
             ++p_;

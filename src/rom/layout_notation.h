@@ -2,7 +2,8 @@
 // a gfx_layout in braces (width, height, total, planes, plane offsets, x
 // offsets, y offsets, increment), with RGN_FRAC(n,d) resolved against the
 // size of the graphics image, STEP2/4/8/16/32(start, step) expanded, integer
-// arithmetic on constants (+ - * / % and parentheses, decimal or 0x hex) and
+// arithmetic on constants (+ - * / % and parentheses; decimal, 0x hex, or
+// octal after a leading 0 as in C) and
 // C comments ignored. Anything before the first brace ("static const
 // gfx_layout name =") and a closing semicolon are allowed.
 #pragma once

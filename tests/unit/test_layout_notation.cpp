@@ -159,6 +159,20 @@ TEST(LayoutNotationTest, LargeFractionsOfTheImageDoNotOverflow) {
     EXPECT_EQ(out.width, 77);
 }
 
+// As in C, a constant with a leading 0 is octal.
+TEST(LayoutNotationTest, ALeadingZeroMakesAnOctalConstant) {
+    NotationLayout out;
+    std::string error;
+    ASSERT_TRUE(ReadLayoutNotation("{ 010, 8, 1, 1, { 00 }, { STEP8(0,01) }, { STEP8(0,010) }, 0100 }", 0, out,
+                                   error))
+        << error;
+    EXPECT_EQ(out.width, 8);
+    EXPECT_EQ(out.decode.yoffsets[1], 8);
+    EXPECT_EQ(out.decode.charincrement, 64);
+    EXPECT_FALSE(ReadLayoutNotation("{ 09, 8, 1, 1, { 0 }, { STEP8(0,1) }, { STEP8(0,8) }, 64 }", 0, out, error));
+    EXPECT_EQ(error, "Cannot read the width");
+}
+
 TEST(LayoutNotationTest, ArithmeticAndComments) {
     NotationLayout out;
     std::string error;
