@@ -27,6 +27,24 @@ namespace {
 // with the fast one on at most this many pixels of a bank, its first sprites.
 constexpr int64_t kReferencePixels = int64_t{1} << 16;
 
+// The program takes banks of up to kMaxBankPixels; decoding one that large
+// is linear but takes tens of seconds with the fuzzer's instrumentation,
+// which would read as a time-out. Inputs with a bank larger than this are
+// left to the unit tests of the limits.
+constexpr int64_t kFuzzBankPixels = int64_t{1} << 22;
+
+bool HasHugeBank(const char* path) {
+    DriverKeys keys;
+    keys.Load(path);
+    GameDriverRecord probe;
+    const bool read = ReadDriverFile(keys, probe);
+    bool huge = false;
+    if (read)
+        for (const GfxBank& bank : probe.GfxBanks) huge = huge || BankBitmapPixels(bank) > kFuzzBankPixels;
+    ReleaseModel(probe);
+    return huge;
+}
+
 bool Empty(const GameDriverRecord& g) {
     if (g.GameLoaded || !g.GfxBanks.empty() || !g.GfxBanksExtra.empty() || !g.GfxRoms.empty() ||
         !g.GfxRomData.empty() || g.GfxDecodes != 0 || g.GfxRomCount != 0 || !g.Description.empty())
@@ -119,6 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::WriteFile("fz/r1.bin", in.rom1);
     fuzz::WriteFile("fz/r2.bin", in.rom2);
 
+    fuzz::ResetPrompts();
+    if (HasHugeBank("drivers/fz.ini")) return 0;
     GameDriverRecord game;
     fuzz::ResetPrompts();
     const bool loaded = LoadGame("drivers/fz.ini", ".", game);
