@@ -80,6 +80,13 @@ for c in $(seq 2 12); do
   sleep 0.08
 done
 xdotool mouseup 1
+# While the program still tracks the drag it holds the pointer inside the
+# grid; the painted row shows once it has seen the release, and only a
+# motion after that takes the pointer to the swatches (settle moves it).
+python3 -c '
+for y in range(16):
+    print("".join("1" if y == 8 and 2 <= x <= 12 else "0" for x in range(16)))' >painted.txt
+settle painted 50 grid grid "$SHOTS/painted.png" $DRIVER 1 0 painted.txt lines || fail "the drag did not paint row 8"
 click "$(sx 6)" "$(sy 6)" 3
 key f
 click "$(gx 5)" "$(gy 8)" 3
