@@ -24,8 +24,15 @@ public:
     int h() const { return h_; }
 
     // Copies the whole canvas to (x, y) of `target` in one step.
+    // The pointer is hidden over the area while the blit runs, as the
+    // dialog manager does not hide it for every object it draws: a pointer
+    // left up would later put back the pixels it covered before the blit.
     void BlitTo(BITMAP* target, int x, int y) const {
-        if (bmp_ && target) blit(bmp_, target, 0, 0, x, y, w_, h_);
+        if (!bmp_ || !target) return;
+        const bool underPointer = mouse_driver && target == screen;
+        if (underPointer) scare_mouse_area(x, y, w_, h_);
+        blit(bmp_, target, 0, 0, x, y, w_, h_);
+        if (underPointer) unscare_mouse();
     }
     // The same, leaving the canvas's colour 0 pixels out.
     void MaskedBlitTo(BITMAP* target, int x, int y) const {
