@@ -6,8 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "editor/layout_explorer.h"
-#include "model/game_model.h"
 #include "rom/layout_notation.h"
 #include "main_screen_fixture.h"
 #include "test_support.h"
@@ -108,50 +106,4 @@ TEST_F(PasteTest, NoXServerMeansAnEmptyClipboard) {
     setenv("DISPLAY", ":65000", 1);
     EXPECT_EQ(ReadClipboardText(), "");
     if (saved) setenv("DISPLAY", keep.c_str(), 1); else unsetenv("DISPLAY");
-}
-
-// Source of several lines, as it stands in the emulator's files, pasted
-// into the explorer and read with Enter.
-class NotationPasteTest : public test::ScreenTest {
-protected:
-    void SetUp() override {
-        test::ScreenTest::SetUp();
-        GameDriver.GfxRomData.assign(64 * 8, 0);
-        ExplorerLayout e;
-        DriverLayout& l = e.layout;
-        l.width = l.height = 8;
-        l.total = 64;
-        l.planes = 1;
-        l.charincrement = 64;
-        l.planeoffsets = {0};
-        for (int i = 0; i < 8; ++i) {
-            l.xoffsets.push_back(i);
-            l.yoffsets.push_back(8 * i);
-        }
-        ExploreLayout(e);
-        dialog_ = LayoutExplorerDialog();
-    }
-    test::MemoryScreen screen_;
-    DIALOG* dialog_ = nullptr;
-};
-
-TEST_F(NotationPasteTest, SeveralLinesWithLineCommentsReadAsOne) {
-    DIALOG& field = dialog_[explorer::kNotation];
-    static_cast<char*>(field.dp)[0] = 0;
-    field.d2 = 0;
-    ClipboardScope clip(
-        "static const gfx_layout charlayout =\r\n"
-        "{\r\n"
-        "\t8,8,            // 8*8 characters\r\n"
-        "\tRGN_FRAC(1,2),  // half the image\r\n"
-        "\t1,              /* 1 bit per pixel */\r\n"
-        "\t{ 0 },\r\n"
-        "\t{ STEP8(0,1) },\r\n"
-        "\t{ STEP8(0,8) },\r\n"
-        "\t8*8             // every char takes 8 bytes\r\n"
-        "};\r\n");
-    EXPECT_EQ(object_message(&field, MSG_CHAR, kCtrlV), D_USED_CHAR);
-    object_message(&field, MSG_CHAR, KEY_ENTER << 8 | 13);
-    EXPECT_STREQ(ExplorerMessage(), "At 0x0: 8x8, 1 bits, 32 sprites");
-    EXPECT_STREQ(static_cast<const char*>(dialog_[explorer::kTotal].dp), "32");
 }

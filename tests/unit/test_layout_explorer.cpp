@@ -9,6 +9,7 @@
 #include "editor/layout_explorer.h"
 #include "main_screen_fixture.h"
 #include "test_support.h"
+#include "widgets/clipboard.h"
 
 namespace {
 
@@ -260,6 +261,32 @@ TEST_F(ExplorerDialogTest, EnterReadsTheNotationOrSaysWhyNot) {
     strcpy(static_cast<char*>(dialog_[explorer::kWidth].dp), "0");
     object_message(&dialog_[explorer::kKeys], MSG_IDLE, 0);
     EXPECT_STREQ(ExplorerMessage(), "Width must be 1 to 64");
+}
+
+// Source of several lines, as it stands in the emulator's files, pasted
+// into the notation field and read with Enter.
+TEST_F(ExplorerDialogTest, APasteOfSeveralLinesWithLineCommentsReadsAsOne) {
+    DIALOG& field = dialog_[explorer::kNotation];
+    static_cast<char*>(field.dp)[0] = 0;
+    field.d2 = 0;
+    SetClipboardSource([] {
+        return std::string(
+        "static const gfx_layout charlayout =\r\n"
+        "{\r\n"
+        "\t8,8,            // 8*8 characters\r\n"
+        "\tRGN_FRAC(1,2),  // half the image\r\n"
+        "\t1,              /* 1 bit per pixel */\r\n"
+        "\t{ 0 },\r\n"
+        "\t{ STEP8(0,1) },\r\n"
+        "\t{ STEP8(0,8) },\r\n"
+        "\t8*8             // every char takes 8 bytes\r\n"
+        "};\r\n");
+    });
+    EXPECT_EQ(object_message(&field, MSG_CHAR, KEY_V << 8 | 22), D_USED_CHAR);  // Ctrl+V
+    SetClipboardSource(nullptr);
+    object_message(&field, MSG_CHAR, KEY_ENTER << 8 | 13);
+    EXPECT_STREQ(ExplorerMessage(), "At 0x0: 8x8, 1 bits, 32 sprites");
+    EXPECT_STREQ(static_cast<const char*>(dialog_[explorer::kTotal].dp), "32");
 }
 
 // Alt+S on a game: the layout goes into the driver file and into the game as
