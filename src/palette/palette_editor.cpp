@@ -19,6 +19,7 @@
 #include "palette/palette_view.h"
 #include "widgets/callback_button.h"
 #include "widgets/drawing.h"
+#include "widgets/kit_canvas.h"
 #include "widgets/pointers.h"
 #include "widgets/widgets.h"
 
@@ -206,9 +207,8 @@ std::string SliderValueText(int value) {
 void UploadPalette() {
     UploadPaletteView();
     if (!g_open) return;
-    scare_mouse();
+    kit::HiddenMouse hidden;
     object_message(&g_editor[kEditorValues], MSG_DRAW, 0);
-    unscare_mouse();
 }
 
 int EditPalette() {
