@@ -138,10 +138,8 @@ void SetGuiColors() {
 }
 
 int RunDuzuva(int argc, char** argv) {
-    const CommandLine line = ParseArguments(argc, argv);
-    const RunKind kind = line.kind;
-    // The start-up loader opens this game on the main screen's first idle message.
-    snprintf(StartupGame, sizeof StartupGame, "%s", line.game.c_str());
+    // The start-up loader opens the named game on the main screen's first idle message.
+    const RunKind kind = ParseCommandLine(argc, argv);
     // Texts are single bytes: the interface font covers codes 32 to 255 and
     // driver files from DOS days are not UTF-8.
     set_uformat(U_ASCII);
