@@ -15,11 +15,6 @@ namespace {
 
 constexpr size_t kCopyBlock = 1 << 20;
 
-bool IsRegularFile(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // Closes a file descriptor when it goes out of scope.
 struct FileDescriptor {
     int fd;

@@ -28,11 +28,6 @@ void Report(std::FILE* report, const char* format, ...) {
     std::fflush(report);
 }
 
-bool IsRegularFile(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 bool Exists(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;

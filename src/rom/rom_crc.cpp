@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -19,11 +18,6 @@ constexpr size_t kCrcBlock = 1u << 20;
 
 // Characters of one alert line: the alert must fit the smallest screen.
 constexpr size_t kNoticeLineLength = 36;
-
-bool IsRegularFile(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
-}
 
 struct FileCloser {
     void operator()(FILE* f) const { fclose(f); }
