@@ -12,6 +12,7 @@
 #include "model/editor_state.h"
 #include "model/prompts.h"
 #include "rom/decode.h"
+#include "widgets/kit_canvas.h"
 #include "widgets/pointers.h"
 #include "widgets/widgets.h"
 
@@ -54,9 +55,8 @@ void UpdateResolution(DIALOG* d) {
     const std::string text = FinalResolutionText(value, g_bank.total, g_bank.w, g_bank.h);
     std::snprintf(g_resolutionText, sizeof g_resolutionText, "%s", text.c_str());
     if (auto* shown = static_cast<DIALOG*>(d->dp3)) {
-        scare_mouse();
+        kit::HiddenMouse hidden;
         object_message(shown, MSG_DRAW, 0);
-        unscare_mouse();
     }
 }
 
