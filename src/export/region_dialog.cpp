@@ -13,6 +13,7 @@
 #include "undo/history.h"
 #include "widgets/callback_button.h"
 #include "widgets/drawing.h"
+#include "widgets/kit_canvas.h"
 #include "widgets/pointers.h"
 #include "widgets/widgets.h"
 
@@ -86,9 +87,8 @@ void DrawView(DIALOG* d) {
 }
 
 void Redraw(DIALOG* d) {
-    scare_mouse();
+    kit::HiddenMouse hidden;
     object_message(d, MSG_DRAW, 0);
-    unscare_mouse();
 }
 
 void Unhover(DIALOG* d, RegionViewState* s) {
