@@ -1,7 +1,7 @@
 // The main screen's picture, source and snapshot commands: the menu items,
 // F9, F10 and the key with the scan code of P.
 #include "editor/commands.h"
-#include "export/picture_commands.h"
+#include "export/picture_dialogs.h"
 #include "export/snapshot.h"
 
 int SaveCSourceCommand() { return SaveCSource(); }

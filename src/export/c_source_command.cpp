@@ -3,7 +3,7 @@
 #include "export/bank_files.h"
 #include "export/c_source.h"
 #include "export/export_paths.h"
-#include "export/picture_commands.h"
+#include "export/picture_dialogs.h"
 #include "model/editor_state.h"
 #include "model/prompts.h"
 #include "model/safe_file.h"

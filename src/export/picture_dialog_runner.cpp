@@ -1,4 +1,4 @@
-#include "export/picture_commands.h"
+#include "export/picture_dialogs.h"
 
 namespace {
 PictureDialogRunner g_runner = nullptr;

@@ -5,7 +5,7 @@
 
 #include "export/bank_picture.h"
 #include "export/export_paths.h"
-#include "export/picture_commands.h"
+#include "export/picture_dialogs.h"
 #include "export/picture_file.h"
 #include "model/editor_state.h"
 #include "model/interface_colors.h"

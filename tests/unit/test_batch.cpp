@@ -17,7 +17,7 @@
 #include "drivers/driver_file.h"
 #include "editor/commands.h"
 #include "editor/open_game.h"
-#include "export/picture_commands.h"
+#include "export/picture_dialogs.h"
 #include "export/picture_file.h"
 #include "model/editor_state.h"
 #include "model/preferences.h"

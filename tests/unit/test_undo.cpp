@@ -14,7 +14,7 @@
 #include "editor/open_game.h"
 #include "editor/sprite_ops.h"
 #include "editor/undo_commands.h"
-#include "export/picture_commands.h"
+#include "export/picture_dialogs.h"
 #include "main_screen_fixture.h"
 #include "model/editor_state.h"
 #include "model/preferences.h"

@@ -13,7 +13,7 @@
 #include "editor/commands.h"
 #include "export/bank_picture.h"
 #include "export/c_source.h"
-#include "export/picture_commands.h"
+#include "export/picture_dialogs.h"
 #include "export/picture_file.h"
 #include "export/snapshot.h"
 #include "model/editor_state.h"

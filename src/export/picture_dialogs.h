@@ -1,6 +1,7 @@
-// The commands of the main screen that take a bank to a picture, a sprite
-// back from a picture and a bank's ROM bytes to C source, with their dialogs.
-// Each returns D_REDRAW. The layout and file work they call lives in
+// The picture dialogs ("Image save settings..." and "Select Sprite Region")
+// and the commands that run them: a bank to a picture, a sprite back from a
+// picture, a bank's ROM bytes to C source. Each command returns D_REDRAW;
+// the menu items and keys that call them are in editor/picture_commands.cpp. The layout and file work they call lives in
 // bank_picture.h, picture_file.h and c_source.h, which need no screen.
 #pragma once
 
