@@ -18,7 +18,7 @@
 #include "model/game_model.h"
 #include "model/prompts.h"
 #include "rom/backups.h"
-#include "rom/decode.h"
+#include "rom/bank_switch.h"
 #include "rom/game_paths.h"
 #include "rom/write_roms.h"
 

@@ -23,7 +23,7 @@
 #include "model/preferences.h"
 #include "model/prompts.h"
 #include "palette/palette_view.h"
-#include "rom/decode.h"
+#include "rom/bank_switch.h"
 #include "rom/ips_patch.h"
 #include "rom/write_roms.h"
 

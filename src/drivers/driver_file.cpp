@@ -13,7 +13,7 @@
 #include "model/preferences.h"
 #include "model/prompts.h"
 #include "model/text.h"
-#include "rom/decode.h"
+#include "rom/bank_switch.h"
 #include "rom/rom_set.h"
 
 namespace {

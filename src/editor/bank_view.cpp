@@ -3,6 +3,7 @@
 #include "widgets/drawing.h"
 #include "model/editor_state.h"
 #include "editor/main_screen.h"
+#include "rom/bank_sprites.h"
 #include "model/interface_colors.h"
 #include "widgets/kit_canvas.h"
 
@@ -101,9 +102,9 @@ int BankViewClicked(int msg, DIALOG* d, int index) {
     const int buttons = gui_mouse_b();
     if ((buttons & 3) != (g_clickButtons & 3)) return D_O_K;
     if (buttons & 2)
-        StoreSprite(index, EditorState.EditSprite.get(), bank);
+        StoreSprite(GameDriver, EditorState.CurrentBank, index, EditorState.EditSprite.get());
     else
-        FetchSprite(index, EditorState.EditSprite.get(), bank);
+        FetchSprite(GameDriver, EditorState.CurrentBank, index, EditorState.EditSprite.get());
     return D_REDRAW;
 }
 

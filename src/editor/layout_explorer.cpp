@@ -21,7 +21,7 @@
 #include "model/prompts.h"
 #include "model/safe_file.h"
 #include "palette/palette_view.h"
-#include "rom/decode.h"
+#include "rom/bank_switch.h"
 #include "rom/layout_notation.h"
 #include "widgets/callback_button.h"
 #include "widgets/clipboard.h"

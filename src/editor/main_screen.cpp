@@ -7,7 +7,8 @@
 #include "widgets/pointers.h"
 #include "palette/palette_swatches.h"
 #include "palette/palette_view.h"
-#include "rom/decode.h"
+#include "rom/bank_sprites.h"
+#include "rom/bank_switch.h"
 #include "undo/history.h"
 #include "model/interface_colors.h"
 #include "widgets/kit_canvas.h"
@@ -146,38 +147,19 @@ int PreviousBank() {
     return StepBank(-1);
 }
 
-void FetchSprite(int index, BITMAP* dest, GfxBank* bank) {
-    if (!dest || !bank || !bank->bitmap) return;
-    UndoStep step;
-    if (dest == EditorState.EditSprite.get()) step.EditSprite();
-    if (!IsSprite(*bank, index)) {
-        clear_to_color(dest, kKitFace);
-        return;
-    }
-    blit(bank->bitmap.get(), dest, index * bank->width, 0, 0, 0, bank->width, bank->height);
-}
-
-void StoreSprite(int index, BITMAP* src, GfxBank* bank) {
-    if (!src || !bank || !bank->bitmap || !IsSprite(*bank, index)) return;
-    UndoStep step;
-    const auto& banks = GameDriver.GfxBanks;
-    if (bank >= banks.data() && bank < banks.data() + banks.size())
-        step.BankSprite(static_cast<int>(bank - banks.data()), index);
-    blit(src, bank->bitmap.get(), 0, 0, index * bank->width, 0, bank->width, bank->height);
-    MarkBankChanged(*bank);
-}
-
 int EditCommand() {
     GfxBank* bank = CurrentBankRecord();
     if (!GameDriver.GameLoaded || !bank) return D_O_K;
-    if (bank->selected >= 0) FetchSprite(bank->selected, EditorState.EditSprite.get(), bank);
+    if (bank->selected >= 0)
+        FetchSprite(GameDriver, EditorState.CurrentBank, bank->selected, EditorState.EditSprite.get());
     return D_REDRAW;
 }
 
 int BackCommand() {
     GfxBank* bank = CurrentBankRecord();
     if (!GameDriver.GameLoaded || !bank) return D_O_K;
-    if (bank->selected >= 0) StoreSprite(bank->selected, EditorState.EditSprite.get(), bank);
+    if (bank->selected >= 0)
+        StoreSprite(GameDriver, EditorState.CurrentBank, bank->selected, EditorState.EditSprite.get());
     return D_REDRAW;
 }
 

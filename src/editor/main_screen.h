@@ -57,8 +57,6 @@ void SelectBank(int index);
 bool GoToBank(int index);
 int NextBank();
 int PreviousBank();
-void FetchSprite(int index, BITMAP* dest, GfxBank* bank);
-void StoreSprite(int index, BITMAP* src, GfxBank* bank);
 int EditCommand();
 int BackCommand();
 int RowForward();
@@ -66,11 +64,6 @@ int RowBack();
 int FirstRow();
 
 // ---- Bank view -------------------------------------------------------------
-
-// "No sprite under the mouse" is stored in `hovered` as total + this.
-constexpr int kNoSpriteOffset = 4242;
-inline int NoSprite(const GfxBank& bank) { return bank.total + kNoSpriteOffset; }
-inline bool IsSprite(const GfxBank& bank, int n) { return n >= 0 && n < bank.total; }
 
 // Dialog entry: dp = GfxBank** (normally &EditorState.ViewBank),
 // dp2 = BankViewCallback (normally BankViewClicked), d1 = highlight flag.

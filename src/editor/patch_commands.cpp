@@ -8,7 +8,7 @@
 #include "model/game_model.h"
 #include "model/prompts.h"
 #include "palette/palette_view.h"
-#include "rom/decode.h"
+#include "rom/bank_switch.h"
 #include "rom/ips_patch.h"
 #include "widgets/pointers.h"
 

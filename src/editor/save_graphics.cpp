@@ -6,7 +6,7 @@
 #include "model/editor_state.h"
 #include "model/game_model.h"
 #include "model/prompts.h"
-#include "rom/decode.h"
+#include "rom/bank_switch.h"
 #include "rom/write_roms.h"
 #include "widgets/pointers.h"
 

@@ -11,7 +11,7 @@
 #include "export/picture_file.h"
 #include "model/editor_state.h"
 #include "model/prompts.h"
-#include "rom/decode.h"
+#include "rom/bank_switch.h"
 #include "widgets/kit_canvas.h"
 #include "widgets/pointers.h"
 #include "widgets/widgets.h"

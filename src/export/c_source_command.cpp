@@ -7,7 +7,7 @@
 #include "model/editor_state.h"
 #include "model/prompts.h"
 #include "model/safe_file.h"
-#include "rom/decode.h"
+#include "rom/bank_switch.h"
 
 int SaveCSource() {
     if (!GameDriver.GameLoaded) {

@@ -71,6 +71,12 @@ struct GfxBank {
     bool storedInto = false;
 };
 
+// Whether `n` numbers a sprite of the bank. "No sprite under the mouse" is
+// stored in `hovered` as total + kNoSpriteOffset, which no sprite numbers.
+inline bool IsSprite(const GfxBank& bank, int n) { return n >= 0 && n < bank.total; }
+constexpr int kNoSpriteOffset = 4242;
+inline int NoSprite(const GfxBank& bank) { return bank.total + kNoSpriteOffset; }
+
 // One graphics ROM file and its place in the ROM image.
 struct GfxRom {
     int32_t offset = 0;

@@ -2,27 +2,11 @@
 // banks makes the new bank's bitmap, writes the old one back into the ROM
 // image when something was stored into it, releases it, and decodes the
 // new bank from the image.
+#include "rom/bank_switch.h"
+
 #include "model/game_model.h"
 #include "model/prompts.h"
-#include "rom/decode.h"
 #include "rom/encode.h"
-
-const char* CodecResult::Reason() const {
-    switch (failure) {
-        case CodecFailure::None: return "";
-        case CodecFailure::NoLayout: return "no such layout";
-        case CodecFailure::SpriteSize: return "sprite size out of range";
-        case CodecFailure::Planes: return "plane count out of range";
-        case CodecFailure::NoBitmap: return "no bank bitmap";
-        case CodecFailure::BitmapShape: return "bank bitmap too small";
-        case CodecFailure::OutOfMemory: return "out of memory";
-    }
-    return "unknown failure";
-}
-
-int TestRomBit(int64_t n) {
-    return TestRomBit(std::span<const uint8_t>(GameDriver.GfxRomData), n);
-}
 
 DecodeJob BankJob(const GameDriverRecord& game, int bank) {
     DecodeJob job;

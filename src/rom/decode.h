@@ -45,27 +45,3 @@ struct [[nodiscard]] CodecResult {
 CodecResult DecodeBankReference(const DecodeJob& job, std::span<const uint8_t> rom, BITMAP* dest);
 // The form the program uses.
 CodecResult DecodeBankFast(const DecodeJob& job, std::span<const uint8_t> rom, BITMAP* dest);
-
-// Bit n of `rom`, most significant bit first; bits outside it read as clear.
-int TestRomBit(std::span<const uint8_t> rom, int64_t n);
-int TestRomBit(int64_t n);  // of GameDriver.GfxRomData
-
-// The job of bank `bank` of a game.
-DecodeJob BankJob(const GameDriverRecord& game, int bank);
-DecodeJob BankJob(int bank);  // of GameDriver
-
-// Decodes bank `bank` of a game into its bitmap; the bank then counts as
-// unchanged.
-CodecResult DecodeBank(GameDriverRecord& game, int bank);
-CodecResult DecodeBank(int bank);  // of GameDriver
-
-// Makes showBank the bank with a bitmap: makes its bitmap, encodes
-// storeBank (unless -1) into the ROM image, releases every other bank's
-// bitmap and decodes showBank. A bank nobody stored into since it was
-// decoded is not encoded again: its bitmap holds exactly what the ROM image
-// says, so a switch costs one decode. False, after an error box, when the
-// bitmap cannot be made or the store or the decode fails; the banks then
-// stay as they were, and a bank that could not be stored keeps its bitmap
-// and its edits.
-[[nodiscard]] bool SwitchBank(GameDriverRecord& game, int storeBank, int showBank);
-[[nodiscard]] bool SwitchBank(int storeBank, int showBank);  // of GameDriver

@@ -3,14 +3,7 @@
 // match it bit for bit.
 #include "rom/codec_geometry.h"
 #include "rom/decode.h"
-
-int TestRomBit(std::span<const uint8_t> rom, int64_t n) {
-    if (n < 0) return 0;
-    const uint64_t byte = static_cast<uint64_t>(n) >> 3;
-    if (byte >= rom.size()) return 0;
-    const uint8_t mask = static_cast<uint8_t>(0x80 >> (n & 7));
-    return (rom[byte] & mask) == mask ? 1 : 0;
-}
+#include "rom/rom_bits.h"
 
 CodecResult DecodeBankReference(const DecodeJob& job, std::span<const uint8_t> rom, BITMAP* dest) {
     codec::Geometry g;

@@ -10,8 +10,3 @@
 CodecResult EncodeBankReference(const DecodeJob& job, BITMAP* src, std::span<uint8_t> rom);
 // The form the program uses.
 CodecResult EncodeBankFast(const DecodeJob& job, BITMAP* src, std::span<uint8_t> rom);
-
-// Encodes bank `bank` of a game into the ROM image, changed or not; the
-// bank then counts as unchanged.
-CodecResult EncodeBank(GameDriverRecord& game, int bank);
-CodecResult EncodeBank(int bank);  // of GameDriver

@@ -18,7 +18,7 @@
 #include "drivers/driver_keys.h"
 #include "support.h"
 #include "model/game_model.h"
-#include "rom/decode.h"
+#include "rom/bank_switch.h"
 #include "rom/encode.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "model/editor_state.h"
 #include "editor/main_screen.h"
 #include "palette/palette_view.h"
+#include "rom/bank_switch.h"
 #include "rom/encode.h"
 #include "test_support.h"
 #include "undo/history.h"

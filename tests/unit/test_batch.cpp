@@ -22,7 +22,7 @@
 #include "model/editor_state.h"
 #include "model/preferences.h"
 #include "palette/palette_view.h"
-#include "rom/decode.h"
+#include "rom/bank_switch.h"
 #include "rom/rom_crc.h"
 #include "main_screen_fixture.h"
 #include "test_support.h"

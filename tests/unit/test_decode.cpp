@@ -4,6 +4,7 @@
 #include "codec_fixtures.h"
 #include "rom/decode.h"
 #include "rom/decode_fast.h"
+#include "rom/rom_bits.h"
 #include "test_support.h"
 
 using namespace codec_test;
@@ -74,14 +75,6 @@ TEST(TestRomBit, BitsOutsideTheImageReadAsClear) {
     for (int64_t n : {int64_t{-1}, int64_t{-8}, int64_t{16}, int64_t{1} << 35, INT64_MIN, INT64_MAX})
         EXPECT_EQ(TestRomBit(rom, n), 0) << n;
     EXPECT_EQ(TestRomBit(std::span<const uint8_t>(), 0), 0);
-}
-
-TEST(TestRomBit, CurrentGameReadsItsRomImage) {
-    GameDriver.GfxRomData = {0x00, 0x20};
-    EXPECT_EQ(TestRomBit(10), 1);
-    EXPECT_EQ(TestRomBit(11), 0);
-    EXPECT_EQ(TestRomBit(16), 0);
-    GameDriver = GameDriverRecord{};
 }
 
 TEST_P(DecodeForms, OneBitSpritesAreEightBytesEach) {

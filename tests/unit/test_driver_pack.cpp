@@ -16,7 +16,7 @@
 #include "drivers/listings.h"
 #include "drivers/rom_crc_list.h"
 #include "model/preferences.h"
-#include "rom/decode.h"
+#include "rom/bank_switch.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 #include <random>
 
 #include "codec_fixtures.h"
-#include "rom/decode.h"
+#include "rom/bank_switch.h"
 #include "rom/encode.h"
 #include "rom/encode_fast.h"
 #include "test_support.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/commands.h"
+#include "rom/bank_sprites.h"
 #include "editor/driver_dialog.h"
 #include "editor/main_screen.h"
 #include "editor/open_game.h"
@@ -67,7 +68,7 @@ protected:
     static void EditTheGame() {
         BITMAP* sprite = EditorState.EditSprite.get();
         clear_to_color(sprite, kColorBase + 1);
-        StoreSprite(2, sprite, EditorState.ViewBank);
+        StoreSprite(GameDriver, EditorState.CurrentBank, 2, sprite);
         EditorState.ViewBank->selected = 3;
         EditorState.CurrentPalette = 1;
         ASSERT_FALSE(BankShowsTheRom());

@@ -14,7 +14,7 @@
 #include "drivers/driver_file.h"
 #include "drivers/driver_keys.h"
 #include "drivers/listings.h"
-#include "rom/decode.h"
+#include "rom/bank_switch.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

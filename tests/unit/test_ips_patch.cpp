@@ -15,7 +15,7 @@
 #include "model/editor_state.h"
 #include "model/game_model.h"
 #include "rom/backups.h"
-#include "rom/decode.h"
+#include "rom/bank_switch.h"
 #include "rom/game_paths.h"
 #include "rom/ips_patch.h"
 #include "test_support.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/open_game.h"
+#include "rom/bank_sprites.h"
 #include "widgets/callback_button.h"
 #include "widgets/drawing.h"
 #include "editor/edit_grid.h"
@@ -318,28 +319,27 @@ TEST_F(MainScreenTest, ABankStepWhoseStoreFailsKeepsTheBankAndItsEdits) {
 TEST_F(MainScreenTest, FetchAndStoreCopyOneSprite) {
     const FakeBank fake{8, 8, 6, 2};
     test::MakeFakeGame({fake});
-    GfxBank* bank = EditorState.ViewBank;
     BITMAP* sprite = EditorState.EditSprite.get();
-    FetchSprite(4, sprite, bank);
+    FetchSprite(GameDriver, 0, 4, sprite);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) ASSERT_EQ(getpixel(sprite, x, y), test::FakePixel(fake, 4, x, y));
     for (int outside : {-1, 6}) {
-        FetchSprite(outside, sprite, bank);
+        FetchSprite(GameDriver, 0, outside, sprite);
         EXPECT_EQ(getpixel(sprite, 0, 0), 3);
         EXPECT_EQ(getpixel(sprite, 7, 7), 3);
     }
     clear_to_color(sprite, 19);
-    StoreSprite(2, sprite, bank);
+    StoreSprite(GameDriver, 0, 2, sprite);
     EXPECT_EQ(test::BankPixel(0, 2, 0, 0), 19);
     EXPECT_EQ(test::BankPixel(0, 2, 7, 7), 19);
     EXPECT_EQ(test::BankPixel(0, 1, 7, 7), test::FakePixel(fake, 1, 7, 7));
     EXPECT_EQ(test::BankPixel(0, 3, 0, 0), test::FakePixel(fake, 3, 0, 0));
     clear_to_color(sprite, 20);
-    StoreSprite(6, sprite, bank);
-    StoreSprite(-1, sprite, bank);
-    FetchSprite(0, nullptr, bank);
-    StoreSprite(0, nullptr, bank);
-    FetchSprite(0, sprite, nullptr);
+    StoreSprite(GameDriver, 0, 6, sprite);
+    StoreSprite(GameDriver, 0, -1, sprite);
+    FetchSprite(GameDriver, 0, 0, nullptr);
+    StoreSprite(GameDriver, 0, 0, nullptr);
+    FetchSprite(GameDriver, 1, 0, sprite);  // no such bank
     for (int n = 0; n < 6; ++n) EXPECT_NE(test::BankPixel(0, n, 0, 0), 20);
 }
 
@@ -566,7 +566,7 @@ TEST_F(MainScreenTest, SecondBankOfSmallSprites) {
     GfxBank& bank = *EditorState.ViewBank;
     bank.selected = 40;
     bank.hovered = 77;
-    FetchSprite(40, EditorState.EditSprite.get(), &bank);
+    FetchSprite(GameDriver, EditorState.CurrentBank, 40, EditorState.EditSprite.get());
     DrawWholeDialog(d);
     SaveScreen(mem.bmp(), "main_screen_small");
     EXPECT_EQ(bank.perRow, 32);
@@ -581,7 +581,7 @@ TEST_F(MainScreenTest, WholeScreenDrawsInTheTopLeftCorner) {
     InstallWidgetKit();  // the menu bar's look
     test::MemoryScreen mem(640, 480);
     dialog_message(d, MSG_START, 0, nullptr);
-    FetchSprite(9, EditorState.EditSprite.get(), EditorState.ViewBank);
+    FetchSprite(GameDriver, EditorState.CurrentBank, 9, EditorState.EditSprite.get());
     EditorState.ViewBank->selected = 9;
     EditorState.ViewBank->hovered = 22;
     EditorState.LeftColor = 20;

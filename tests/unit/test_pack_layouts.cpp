@@ -12,7 +12,7 @@
 
 #include "drivers/driver_file.h"
 #include "model/preferences.h"
-#include "rom/decode.h"
+#include "rom/bank_switch.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

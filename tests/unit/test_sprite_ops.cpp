@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/commands.h"
+#include "rom/bank_sprites.h"
 #include "editor/edit_grid.h"
 #include "editor/main_screen.h"
 #include "editor/sprite_ops.h"
@@ -276,7 +277,7 @@ TEST_F(SpriteOpsTest, PasteClipsToBothSizes) {
 
 TEST_F(SpriteOpsTest, ClipboardSurvivesAGameChange) {
     test::MakeFakeGame({{8, 8, 4, 2}});
-    FetchSprite(2, EditorState.EditSprite.get(), EditorState.ViewBank);
+    FetchSprite(GameDriver, EditorState.CurrentBank, 2, EditorState.EditSprite.get());
     CopySprite();
     test::MakeFakeGame({{8, 8, 4, 2}, {16, 16, 4, 4}});
     ResetEditSprite(8, 8);

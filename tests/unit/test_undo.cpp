@@ -21,7 +21,7 @@
 #include "mouse_path.h"
 #include "palette/palette_save.h"
 #include "palette/palette_view.h"
-#include "rom/decode.h"
+#include "rom/bank_switch.h"
 #include "rom/ips_patch.h"
 #include "undo/history.h"
 
