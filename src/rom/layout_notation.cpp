@@ -192,41 +192,58 @@ public:
         return Fail();
     }
 
-    // list := '{' [item (',' item)* [',']] '}', item := STEPn(start, step) | expr
+    // item := STEPn(start, step) | expr; appends its values to `out`,
+    // refused once `out` would hold more than `max`.
+    bool Item(std::vector<Value>& out, size_t max) {
+        Skip();
+        size_t mark = p_;
+        std::string name = Identifier();
+        int count = 0;
+        if (name == "STEP2") count = 2;
+        else if (name == "STEP4") count = 4;
+        else if (name == "STEP8") count = 8;
+        else if (name == "STEP16") count = 16;
+        else if (name == "STEP32") count = 32;
+        if (count) {
+            Value start, step;
+            if (!Expect('(') || !Expr(start) || !Expect(',') || !Expr(step) || !Expect(')')) return false;
+            if (step.hasFrac) return Fail();
+            for (int i = 0; i < count; ++i) {
+                Value v = start;
+                v.constant += step.constant * i;
+                out.push_back(v);
+            }
+        } else {
+            p_ = mark;
+            Value v;
+            if (!Expr(v)) return false;
+            out.push_back(v);
+        }
+        return out.size() <= max || Fail();
+    }
+
+    // list := '{' [item (',' item)* [',']] '}'
     bool List(std::vector<Value>& out) {
         if (!Expect('{')) return false;
         if (Accept('}')) return true;
         for (;;) {
-            Skip();
-            size_t mark = p_;
-            std::string name = Identifier();
-            int count = 0;
-            if (name == "STEP2") count = 2;
-            else if (name == "STEP4") count = 4;
-            else if (name == "STEP8") count = 8;
-            else if (name == "STEP16") count = 16;
-            else if (name == "STEP32") count = 32;
-            if (count) {
-                Value start, step;
-                if (!Expect('(') || !Expr(start) || !Expect(',') || !Expr(step) || !Expect(')')) return false;
-                if (step.hasFrac) return Fail();
-                for (int i = 0; i < count; ++i) {
-                    Value v = start;
-                    v.constant += step.constant * i;
-                    out.push_back(v);
-                }
-            } else {
-                p_ = mark;
-                Value v;
-                if (!Expr(v)) return false;
-                out.push_back(v);
-            }
-            if (out.size() > static_cast<size_t>(kMaxSpriteSide)) return Fail();
+            if (!Item(out, static_cast<size_t>(kMaxSpriteSide))) return false;
             if (Accept(',')) {
                 if (Accept('}')) return true;
                 continue;
             }
             return Expect('}');
+        }
+    }
+
+    // A list typed into a field or written in a driver file: items apart by
+    // commas or blanks, in braces or not.
+    bool LooseList(std::vector<Value>& out, size_t max) {
+        const bool braced = Accept('{');
+        for (;;) {
+            if (braced ? Accept('}') : AtEnd()) return AtEnd() || Fail();
+            if (!Item(out, max)) return false;
+            Accept(',');
         }
     }
 
@@ -345,4 +362,19 @@ std::string WithoutLineComments(std::string_view text) {
         }
     }
     return out;
+}
+
+bool ReadNumberList(std::string_view text, size_t maxCount, std::vector<int32_t>& out) {
+    Reader in(text);
+    std::vector<Value> values;
+    if (!in.LooseList(values, maxCount) || !in.ok()) return false;
+    std::vector<int32_t> numbers;
+    numbers.reserve(values.size());
+    for (const Value& v : values) {
+        int32_t n = 0;
+        if (!Plain(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), n)) return false;
+        numbers.push_back(n);
+    }
+    out = std::move(numbers);
+    return true;
 }

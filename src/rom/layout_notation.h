@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/game_model.h"
 
@@ -32,3 +33,12 @@ bool ReadLayoutNotation(std::string_view text, int64_t imageBytes, NotationLayou
 // it would swallow the members after it. The line ends stay, for the caller
 // to turn into blanks.
 std::string WithoutLineComments(std::string_view text);
+
+// A list of numbers as a field or a driver key gives it: items apart by
+// commas or blanks, with or without the braces of the notation; each item a
+// constant, arithmetic on constants (a '+' or '-' after a blank goes on with
+// the item before it: "0, -1" is two items, "0 -1" one) or STEPn(start,
+// step). False, with `out` unchanged, when the text is not such a list, a
+// value leaves the signed 32-bit range or the list holds more than
+// `maxCount` numbers. An empty text is the empty list.
+bool ReadNumberList(std::string_view text, size_t maxCount, std::vector<int32_t>& out);
