@@ -1,4 +1,5 @@
 #include "export/picture_file.h"
+#include "model/text.h"
 
 #include <loadpng.h>
 #include <png.h>
@@ -71,11 +72,6 @@ const PACKFILE_VTABLE kByteSink = {ByteSink::Close, ByteSink::Getc,  ByteSink::U
                                    ByteSink::Read,  ByteSink::Putc,  ByteSink::Write,
                                    ByteSink::Seek,  ByteSink::Eof,   ByteSink::Error};
 
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // The bytes of a PNG file for libpng's reader; a read past the end is an
 // error of the file.
 struct PngSource {
@@ -146,9 +142,7 @@ BITMAP* ReadIndexedPng(std::span<const uint8_t> bytes, uint32_t w, uint32_t h, R
 }  // namespace
 
 PictureFormat PictureFormatFor(const std::string& path) {
-    const std::string lower = Lower(path);
-    return lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".png") == 0 ? PictureFormat::Png
-                                                                               : PictureFormat::Pcx;
+    return HasExtension(path, ".png") ? PictureFormat::Png : PictureFormat::Pcx;
 }
 
 BitmapPtr DecodePcx(std::span<const uint8_t> bytes, RGB* palette) {

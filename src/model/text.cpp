@@ -12,18 +12,21 @@ bool EqualsFolded(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool HasIniExtension(std::string_view name) {
-    return name.size() >= 4 && EqualsFolded(name.substr(name.size() - 4), ".ini");
+std::string LowerCase(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) c = FoldCase(c);
+    return lower;
 }
+
+bool HasExtension(std::string_view name, std::string_view extension) {
+    return name.size() >= extension.size() && EqualsFolded(name.substr(name.size() - extension.size()), extension);
+}
+
+bool HasIniExtension(std::string_view name) { return HasExtension(name, ".ini"); }
 
 std::string FileNamePart(std::string_view path, std::string_view separators) {
     const size_t cut = path.find_last_of(separators);
     return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
-}
-
-std::string DirectoryPart(std::string_view path, std::string_view separators) {
-    const size_t cut = path.find_last_of(separators);
-    return cut == std::string_view::npos ? std::string() : std::string(path.substr(0, cut));
 }
 
 std::string DirectoryOf(std::string_view path) {
@@ -37,6 +40,11 @@ std::string ForwardSlashes(std::string path) {
     for (char& c : path)
         if (c == '\\') c = '/';
     return path;
+}
+
+std::string WithSeparator(std::string dir) {
+    if (dir.empty() || (dir.back() != '/' && dir.back() != '\\')) dir += '/';
+    return dir;
 }
 
 std::string Format(const char* format, ...) {

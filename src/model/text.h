@@ -9,14 +9,17 @@
 char FoldCase(char c);
 bool EqualsFolded(std::string_view a, std::string_view b);
 
+// The text with its ASCII capitals made small.
+std::string LowerCase(std::string_view text);
+
+// Whether the name ends in `extension` (".png") in any letter case.
+bool HasExtension(std::string_view name, std::string_view extension);
 // "x.ini", "X.INI", "a.b.Ini": the name ends in ".ini" in any letter case.
 bool HasIniExtension(std::string_view name);
 
 // The part of `path` after its last separator (by default '/', '\' or ':',
-// as a user or a driver file may write a path), and the part before it
-// (without the separator; empty when there is none).
+// as a user or a driver file may write a path).
 std::string FileNamePart(std::string_view path, std::string_view separators = "/\\:");
-std::string DirectoryPart(std::string_view path, std::string_view separators = "/\\:");
 
 // The directory a chosen file lies in, to start the file selector in next
 // time: the path without its last component, "." when it has no directory
@@ -26,6 +29,9 @@ std::string DirectoryOf(std::string_view path);
 // Every '\' turned into '/': paths are built with '/', but users and driver
 // files may write either.
 std::string ForwardSlashes(std::string path);
+// The directory with a separator after it, unless it already ends in '/' or
+// '\'; an empty text becomes the root, "/".
+std::string WithSeparator(std::string dir);
 
 // printf into a std::string of whatever length the text needs.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));

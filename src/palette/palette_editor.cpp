@@ -145,12 +145,7 @@ DIALOG g_editor[] = {
 
 DIALOG* Dialog() { return g_editor; }
 
-bool IsPng(const std::string& path) {
-    if (path.size() < 4) return false;
-    std::string ext = path.substr(path.size() - 4);
-    for (char& c : ext) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-    return ext == ".png";
-}
+bool IsPng(const std::string& path) { return HasExtension(path, ".png"); }
 
 // The number of entries in a PNG's colour table, -1 for a picture without
 // one. The library's PNG loader clears the entries the table lacks.

@@ -1,4 +1,5 @@
 #include "rom/layout_notation.h"
+#include "model/text.h"
 
 #include <cctype>
 #include <limits>
@@ -95,7 +96,7 @@ public:
         v = 0;
         size_t digits = p_;
         while (p_ < s_.size()) {
-            int c = tolower(static_cast<unsigned char>(s_[p_]));
+            int c = static_cast<unsigned char>(FoldCase(s_[p_]));
             int d = isdigit(c) ? c - '0' : (base == 16 && c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
             if (d < 0) break;
             if (d >= base) return Fail();
