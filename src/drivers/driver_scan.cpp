@@ -1,4 +1,5 @@
 #include "drivers/driver_scan.h"
+#include "model/plain_files.h"
 
 #include <allegro.h>
 #include <dirent.h>
@@ -44,13 +45,6 @@ void ForEachEntry(const std::string& dir, Fn fn) {
     closedir(d);
 }
 
-bool IsRegularFile(int dirFd, const char* name, unsigned char type) {
-    if (type == DT_REG) return true;
-    if (type != DT_UNKNOWN && type != DT_LNK) return false;
-    struct stat st;
-    return fstatat(dirFd, name, &st, 0) == 0 && S_ISREG(st.st_mode);
-}
-
 }  // namespace
 
 int EntryAttributes(const std::string& dir, const std::string& name) {
@@ -71,7 +65,7 @@ std::vector<std::string> DriverFileNames(const std::string& dir) {
         if (name[0] == '.') return;  // hidden files, "." and ".."
         const size_t len = std::strlen(name);
         if (!HasIniExtension(std::string_view(name, len))) return;
-        if (!IsRegularFile(fd, name, type)) return;
+        if (!IsRegularEntry(fd, name, type)) return;
         names.emplace_back(name, len);
     });
     std::sort(names.begin(), names.end());

@@ -1,4 +1,5 @@
 #include "editor/layout_explorer.h"
+#include "model/plain_files.h"
 
 #include <sys/stat.h>
 
@@ -379,17 +380,6 @@ bool SaveLayout() {
 
 constexpr size_t kMaxRawImage = size_t{256} << 20;
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<uint64_t>(size) > kMaxRawImage) return false;
-    in.seekg(0);
-    bytes.resize(static_cast<size_t>(size));
-    return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), size));
-}
-
 // Asks for one or more ROM files and lays them one after another.
 bool ChooseRawFiles() {
     g.rawFiles.clear();
@@ -422,7 +412,7 @@ bool ChooseRawFiles() {
             ShowError("%s is chosen already", file.name.c_str());
             continue;
         }
-        if (!ReadWholeFile(path, file.bytes) || file.bytes.empty() ||
+        if (!ReadWholeFile(path, file.bytes, kMaxRawImage) || file.bytes.empty() ||
             g.rawImage.size() + file.bytes.size() > kMaxRawImage) {
             ShowError("Cannot read %s", file.name.c_str());
             continue;
@@ -465,7 +455,7 @@ bool PlainName(const std::string& name) {
 
 bool SameBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::vector<uint8_t> there;
-    return ReadWholeFile(path, there) && there == bytes;
+    return ReadWholeFile(path, there, kMaxRawImage) && there == bytes;
 }
 
 bool MakeDirectory(const std::string& dir) {

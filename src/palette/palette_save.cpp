@@ -1,4 +1,5 @@
 #include "palette/palette_save.h"
+#include "model/plain_files.h"
 
 #include <allegro.h>
 #include <unistd.h>
@@ -7,8 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <new>
 
 #include "model/editor_state.h"
@@ -21,13 +20,6 @@
 namespace {
 
 constexpr const char* kPaletteSection = "Palette";
-
-bool ReadWholeFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
 
 size_t LineCount(const std::string& text) {
     size_t lines = 0;
@@ -160,7 +152,7 @@ bool WritePaletteKeys(const std::string& driverPath, const std::vector<PaletteKe
     // palettes; a read-only one is refused before anything is written.
     std::string original;
     SafeFileWriter out(path);
-    if (!std::filesystem::is_regular_file(path) || !ReadWholeFile(path, original) || !out.Open()) {
+    if (!IsRegularFile(path) || !ReadWholeFile(path, original) || !out.Open()) {
         CannotWrite(path);
         return false;
     }

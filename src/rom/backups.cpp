@@ -1,4 +1,5 @@
 #include "rom/backups.h"
+#include "model/plain_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,14 +15,6 @@
 namespace {
 
 constexpr size_t kCopyBlock = 1 << 20;
-
-// Closes a file descriptor when it goes out of scope.
-struct FileDescriptor {
-    int fd;
-    ~FileDescriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-};
 
 }  // namespace
 

@@ -6,20 +6,6 @@
 #include <cerrno>
 #include <filesystem>
 
-namespace {
-
-std::string WithSeparator(std::string dir) {
-    if (dir.empty() || (dir.back() != '/' && dir.back() != '\\')) dir += '/';
-    return dir;
-}
-
-}  // namespace
-
-bool IsRegularFile(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 std::string GameDirectory(const GameDriverRecord& game) {
     return ForwardSlashes(WithSeparator(game.RomDir) + game.GameName);
 }

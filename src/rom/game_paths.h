@@ -24,9 +24,6 @@ std::string MakeGamePath(const GameDriverRecord& game, const std::string& direct
 // The same for the current game.
 std::string MakeGamePath(const std::string& directory, const std::string& fileName, bool withFileName);
 
-// Whether a regular file (or a link to one) lies at `path`.
-bool IsRegularFile(const std::string& path);
-
 // Creates a working directory of the game so that its owner may create,
 // open and list files in it (0700). An existing directory is no error;
 // false when there is no directory at `path` afterwards.

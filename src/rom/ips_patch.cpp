@@ -1,4 +1,5 @@
 #include "rom/ips_patch.h"
+#include "model/plain_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,14 +33,6 @@ bool Exists(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
 }
-
-// Closes a file descriptor when it goes out of scope.
-struct FileDescriptor {
-    int fd;
-    ~FileDescriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-};
 
 // Reads up to `count` bytes; fewer only at the end of the file. -1 on error.
 ssize_t ReadFully(int fd, uint8_t* to, size_t count) {

@@ -1,4 +1,5 @@
 #include "rom/rom_crc.h"
+#include "model/plain_files.h"
 
 #include <zlib.h>
 
