@@ -56,3 +56,13 @@ void MarkBankChanged(int bank) {
 bool OrientationSwapsAxes(int orientation) {
     return orientation == 5 || orientation == 6;
 }
+
+int64_t RomEntryEnd(const GfxRom& rom) {
+    if (rom.size <= 0) return rom.offset;
+    return static_cast<int64_t>(RomEntryIndex(rom, static_cast<uint64_t>(rom.size) - 1)) + 1;
+}
+
+bool RomEntryInside(const GfxRom& rom, uint64_t imageSize) {
+    if (rom.offset < 0 || rom.size < 0) return false;
+    return static_cast<uint64_t>(RomEntryEnd(rom)) <= imageSize;
+}

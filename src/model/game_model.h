@@ -85,6 +85,17 @@ struct GfxRom {
     std::string name;
 };
 
+// Where the bytes of a ROM entry lie in the image: byte j of its file is
+// image byte RomEntryIndex(rom, j), which is offset + j, or offset + 2j for
+// an alternate entry. RomEntryEnd is one past the last image byte the entry
+// takes (its offset when it is empty); RomEntryInside, whether every byte it
+// takes lies in an image of `imageSize` bytes.
+inline uint64_t RomEntryIndex(const GfxRom& rom, uint64_t j) {
+    return static_cast<uint64_t>(rom.offset) + (rom.alternate ? 2 * j : j);
+}
+int64_t RomEntryEnd(const GfxRom& rom);
+bool RomEntryInside(const GfxRom& rom, uint64_t imageSize);
+
 // A palette colour: 6-bit VGA levels in Allegro's RGB order.
 using PaletteColor = RGB;
 

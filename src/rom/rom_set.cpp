@@ -10,33 +10,14 @@
 
 #include "model/preferences.h"
 #include "model/prompts.h"
+#include "model/plain_files.h"
 #include "model/text.h"
+#include "rom/game_paths.h"
 
 namespace {
 
 // Alternate-byte entries are read in blocks of this size.
 constexpr size_t kReadBlock = size_t{1} << 16;
-
-// Appends a separator unless the text already ends in one; an empty text
-// becomes the root.
-std::string WithSeparator(const std::string& dir) {
-    if (!dir.empty() && (dir.back() == '/' || dir.back() == '\\')) return dir;
-    return dir + "/";
-}
-
-// The size of a regular file, or -1 when there is none.
-int64_t RegularFileSize(const std::string& path) {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-    return static_cast<int64_t>(st.st_size);
-}
-
-// The last index an entry writes, plus one.
-int64_t EntryEnd(const GfxRom& rom) {
-    if (rom.size == 0) return rom.offset;
-    if (rom.alternate) return static_cast<int64_t>(rom.offset) + 2 * static_cast<int64_t>(rom.size) - 1;
-    return static_cast<int64_t>(rom.offset) + rom.size;
-}
 
 bool Fail(GameDriverRecord& game, const char* message) {
     game.GfxRomData.clear();
@@ -73,37 +54,27 @@ int PathEntryLength(const char* text) {
     return n;
 }
 
-int FindRomDir(const std::string& target, const std::string& romPath, std::string& romDir) {
+bool FindRomDir(const std::string& target, const std::string& romPath, std::string& romDir) {
     size_t pos = 0;
     for (;;) {
         int n = PathEntryLength(romPath.c_str() + pos);
-        if (n < 0) return 1;
+        if (n < 0) return false;
         std::string entry = romPath.substr(pos, static_cast<size_t>(n));
         std::string candidate = ForwardSlashes(WithSeparator(entry) + target);
         if (RegularFileSize(candidate) >= 0) {
             romDir = entry;
-            return 0;
+            return true;
         }
         pos += static_cast<size_t>(n);
         if (pos < romPath.size() && romPath[pos] == ';') ++pos;
     }
 }
 
-int FindRomDir(const std::string& target) {
-    return FindRomDir(target, Preferences.ROMPath, GameDriver.RomDir);
-}
-
-std::string RomFilePath(const GameDriverRecord& game, const std::string& name) {
-    return ForwardSlashes(WithSeparator(WithSeparator(game.RomDir) + game.GameName) + name);
-}
-
-std::string RomFilePath(const std::string& name) { return RomFilePath(GameDriver, name); }
-
 bool LoadRomSet(GameDriverRecord& game, const std::string& romPath) {
     game.GfxRomsAsLoaded.clear();
     if (game.GfxRoms.empty()) return false;
 
-    if (FindRomDir(game.GameName + "/" + game.GfxRoms[0].name, romPath, game.RomDir) != 0) {
+    if (!FindRomDir(game.GameName + "/" + game.GfxRoms[0].name, romPath, game.RomDir)) {
         ShowError("%s not found", game.GfxRoms[0].name.c_str());
         return false;
     }
@@ -113,7 +84,7 @@ bool LoadRomSet(GameDriverRecord& game, const std::string& romPath) {
     // Every entry must lie inside the image the sizes add up to; a driver
     // whose entries reach past it would otherwise write outside the buffer.
     for (const GfxRom& rom : game.GfxRoms) {
-        if (rom.offset < 0 || EntryEnd(rom) > total) {
+        if (!RomEntryInside(rom, static_cast<uint64_t>(total))) {
             ShowError("%s lies outside the ROM image", rom.name.c_str());
             return false;
         }
@@ -126,7 +97,7 @@ bool LoadRomSet(GameDriverRecord& game, const std::string& romPath) {
     std::vector<std::string> paths;
     paths.reserve(game.GfxRoms.size());
     for (const GfxRom& rom : game.GfxRoms) {
-        paths.push_back(RomFilePath(game, rom.name));
+        paths.push_back(GameRomPath(game, rom.name));
         const int64_t length = RegularFileSize(paths.back());
         if (length < 0) return Fail(game, "File not found");
         if (!rom.alternate && length < rom.size) return Fail(game, "ROM Size load error");
@@ -169,8 +140,7 @@ bool LoadRomSet(GameDriverRecord& game, const std::string& romPath) {
         if (!shared) continue;
         std::vector<uint8_t>& copy = game.GfxRomsAsLoaded[i];
         copy.resize(static_cast<size_t>(rom.size));
-        const uint8_t* from = game.GfxRomData.data() + rom.offset;
-        for (size_t j = 0; j < copy.size(); ++j) copy[j] = from[rom.alternate ? 2 * j : j];
+        for (size_t j = 0; j < copy.size(); ++j) copy[j] = game.GfxRomData[RomEntryIndex(rom, j)];
     }
     return true;
 }

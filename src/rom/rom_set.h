@@ -9,16 +9,10 @@
 // Characters before the next ';' (0 for an empty entry), -1 at the end.
 int PathEntryLength(const char* text);
 
-// Looks for `target` (relative to a ROM path entry) along `romPath`. Returns
-// 0 and sets `romDir` to the entry when found, 1 when not (`romDir` then
+// Looks for `target` (relative to a ROM path entry) along `romPath`. True,
+// with `romDir` set to the entry, when found; false when not (`romDir` then
 // keeps its value).
-int FindRomDir(const std::string& target, const std::string& romPath, std::string& romDir);
-// The same along Preferences.ROMPath into GameDriver.RomDir.
-int FindRomDir(const std::string& target);
-
-// The path of ROM file `name` of a game: RomDir/GameName/name.
-std::string RomFilePath(const GameDriverRecord& game, const std::string& name);
-std::string RomFilePath(const std::string& name);  // of GameDriver
+bool FindRomDir(const std::string& target, const std::string& romPath, std::string& romDir);
 
 // Finds the game's ROM directory along `romPath` and reads every ROM file
 // into game.GfxRomData. Every file is measured before the image is

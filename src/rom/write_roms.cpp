@@ -12,15 +12,6 @@
 
 namespace {
 
-// Every byte a ROM entry takes from the image lies inside it.
-bool EntryInsideImage(const GfxRom& rom, size_t imageSize) {
-    if (rom.offset < 0 || rom.size < 0) return false;
-    if (rom.size == 0) return static_cast<size_t>(rom.offset) <= imageSize;
-    const uint64_t last = static_cast<uint64_t>(rom.offset) +
-                          (rom.alternate ? 2 * (static_cast<uint64_t>(rom.size) - 1) : static_cast<uint64_t>(rom.size) - 1);
-    return last < imageSize;
-}
-
 // Byte j of an alternate ROM's file is image byte offset + 2j.
 void WriteEveryOtherByte(SafeFileWriter& out, const uint8_t* from, size_t count) {
     constexpr size_t kChunk = 64 * 1024;
@@ -35,7 +26,7 @@ void WriteEveryOtherByte(SafeFileWriter& out, const uint8_t* from, size_t count)
 }
 
 uint8_t EntryByte(const std::vector<uint8_t>& image, const GfxRom& rom, size_t j) {
-    return image[static_cast<size_t>(rom.offset) + (rom.alternate ? 2 * j : j)];
+    return image[RomEntryIndex(rom, j)];
 }
 
 // Whether entry i loads a file that other entries load too, with its bytes
@@ -71,7 +62,7 @@ std::vector<uint8_t> SharedFileBytes(const GameDriverRecord& game, size_t i) {
 bool WriteRoms(const GameDriverRecord& game) {
     const std::vector<uint8_t>& image = game.GfxRomData;
     for (const GfxRom& rom : game.GfxRoms) {
-        if (!EntryInsideImage(rom, image.size())) {
+        if (!RomEntryInside(rom, image.size())) {
             ShowError("Failed to save");
             return false;
         }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "drivers/driver_file.h"
+#include "rom/game_paths.h"
 #include "rom/rom_set.h"
 #include "model/preferences.h"
 #include "test_support.h"
@@ -54,25 +55,25 @@ TEST_F(RomSetTest, SearchesThePathInOrderAndKeepsTheEntryAsWritten) {
     test::WriteBytes("game/a.bin", {1});
     std::filesystem::current_path("work");
     Preferences.ROMPath = ".;..";
-    EXPECT_EQ(FindRomDir("game/a.bin"), 0);
+    EXPECT_TRUE(FindRomDir("game/a.bin", Preferences.ROMPath, GameDriver.RomDir));
     EXPECT_EQ(GameDriver.RomDir, "..");
 
     Preferences.ROMPath = "nowhere;../;..";
-    EXPECT_EQ(FindRomDir("game/a.bin"), 0);
+    EXPECT_TRUE(FindRomDir("game/a.bin", Preferences.ROMPath, GameDriver.RomDir));
     EXPECT_EQ(GameDriver.RomDir, "../");  // no second separator added
 
     Preferences.ROMPath = "nowhere;..\\";
-    EXPECT_EQ(FindRomDir("game/a.bin"), 0);
+    EXPECT_TRUE(FindRomDir("game/a.bin", Preferences.ROMPath, GameDriver.RomDir));
     EXPECT_EQ(GameDriver.RomDir, "..\\");
-    EXPECT_EQ(RomFilePath("a.bin"), "../game/a.bin");
+    EXPECT_EQ(GameRomPath(GameDriver, "a.bin"), "../game/a.bin");
 
     Preferences.ROMPath = "nowhere;";  // a trailing ';' adds no entry
     GameDriver.RomDir = "kept";
-    EXPECT_EQ(FindRomDir("game/a.bin"), 1);
+    EXPECT_FALSE(FindRomDir("game/a.bin", Preferences.ROMPath, GameDriver.RomDir));
     EXPECT_EQ(GameDriver.RomDir, "kept");
 
     Preferences.ROMPath = "";
-    EXPECT_EQ(FindRomDir("game/a.bin"), 1);
+    EXPECT_FALSE(FindRomDir("game/a.bin", Preferences.ROMPath, GameDriver.RomDir));
 }
 
 TEST_F(RomSetTest, EmptyAndLongEntriesAreSearchedSafely) {
@@ -81,7 +82,7 @@ TEST_F(RomSetTest, EmptyAndLongEntriesAreSearchedSafely) {
     // An empty entry stands for the root directory and leaves RomDir empty
     // when it holds the file; here it does not, so the search goes on.
     Preferences.ROMPath = ";;" + std::string(3000, 'x') + ";" + abs + "/";
-    EXPECT_EQ(FindRomDir("game/a.bin"), 0);
+    EXPECT_TRUE(FindRomDir("game/a.bin", Preferences.ROMPath, GameDriver.RomDir));
     EXPECT_EQ(GameDriver.RomDir, abs + "/");
 }
 
@@ -110,14 +111,14 @@ TEST_F(RomSetTest, AnEmptyEntryIsTheRootAndLeavesRomDirEmpty) {
     AddRom(4, 4, "b.bin");
     ASSERT_TRUE(LoadRomSet());
     EXPECT_EQ(GameDriver.RomDir, "");
-    EXPECT_EQ(RomFilePath("b.bin"), "/" + GameDriver.GameName + "/b.bin");
+    EXPECT_EQ(GameRomPath(GameDriver, "b.bin"), "/" + GameDriver.GameName + "/b.bin");
     EXPECT_EQ(GameDriver.GfxRomData, (std::vector<uint8_t>{7, 8, 9, 10, 20, 21, 22, 23}));
 }
 
 TEST_F(RomSetTest, RomAsADirectoryIsNotFound) {
     std::filesystem::create_directories("game/a.bin");
     Preferences.ROMPath = ".";
-    EXPECT_EQ(FindRomDir("game/a.bin"), 1);
+    EXPECT_FALSE(FindRomDir("game/a.bin", Preferences.ROMPath, GameDriver.RomDir));
 }
 
 TEST_F(RomSetTest, PlainRomsTileTheImage) {
