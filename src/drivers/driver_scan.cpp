@@ -47,13 +47,6 @@ void ForEachEntry(const std::string& dir, Fn fn) {
 
 }  // namespace
 
-int EntryAttributes(const std::string& dir, const std::string& name) {
-    struct stat st;
-    std::string path = dir + "/" + name;
-    if (stat(path.c_str(), &st) != 0) return 0;
-    return AttributesFromStat(name.c_str(), st);
-}
-
 bool DirectoryExists(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

@@ -11,11 +11,6 @@
 constexpr const char* kDriversDir = "drivers";
 constexpr const char* kExpDrivDir = "expdriv";
 
-// Attribute bits as Allegro's file routines name them (FA_RDONLY, FA_HIDDEN,
-// FA_DIREC). Read-only is taken from the permission bits alone, so a
-// directory without write permission counts as read-only for root too.
-int EntryAttributes(const std::string& dir, const std::string& name);
-
 bool DirectoryExists(const std::string& path);
 
 // The names (without the directory) of the driver files in `dir`: regular

@@ -43,5 +43,3 @@ std::vector<std::string> RomSetDifferences() {
     if (expected.empty()) return {};
     return RomFilesThatDiffer(game, expected);
 }
-
-void CheckRomSet() { ReportRomFilesThatDiffer(RomSetDifferences()); }

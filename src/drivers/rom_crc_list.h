@@ -23,6 +23,3 @@ std::vector<RomCrc> ReadRomCrcs(const std::string& driverPath, const std::vector
 
 // The ROM files of the current game that differ from its driver's CRC32s.
 std::vector<std::string> RomSetDifferences();
-
-// Checks the current game's ROM set and tells the user which files differ.
-void CheckRomSet();

@@ -12,12 +12,6 @@ bool EqualsFolded(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::string LowerCase(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) c = FoldCase(c);
-    return lower;
-}
-
 bool HasExtension(std::string_view name, std::string_view extension) {
     return name.size() >= extension.size() && EqualsFolded(name.substr(name.size() - extension.size()), extension);
 }

@@ -9,9 +9,6 @@
 char FoldCase(char c);
 bool EqualsFolded(std::string_view a, std::string_view b);
 
-// The text with its ASCII capitals made small.
-std::string LowerCase(std::string_view text);
-
 // Whether the name ends in `extension` (".png") in any letter case.
 bool HasExtension(std::string_view name, std::string_view extension);
 // "x.ini", "X.INI", "a.b.Ini": the name ends in ".ini" in any letter case.

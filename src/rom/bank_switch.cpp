@@ -20,8 +20,6 @@ DecodeJob BankJob(const GameDriverRecord& game, int bank) {
     return job;
 }
 
-DecodeJob BankJob(int bank) { return BankJob(GameDriver, bank); }
-
 CodecResult DecodeBank(GameDriverRecord& game, int bank) {
     GfxBank* b = BankRecord(game, bank);
     if (!b) return {CodecFailure::NoLayout};
@@ -39,9 +37,6 @@ CodecResult EncodeBank(GameDriverRecord& game, int bank) {
     if (result) b->storedInto = false;
     return result;
 }
-
-CodecResult DecodeBank(int bank) { return DecodeBank(GameDriver, bank); }
-CodecResult EncodeBank(int bank) { return EncodeBank(GameDriver, bank); }
 
 bool SwitchBank(GameDriverRecord& game, int storeBank, int showBank) {
     GfxBank* shown = BankRecord(game, showBank);

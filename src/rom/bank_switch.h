@@ -9,12 +9,10 @@
 
 // The job of bank `bank` of a game.
 DecodeJob BankJob(const GameDriverRecord& game, int bank);
-DecodeJob BankJob(int bank);  // of GameDriver
 
 // Decodes bank `bank` of a game into its bitmap; the bank then counts as
 // unchanged.
 CodecResult DecodeBank(GameDriverRecord& game, int bank);
-CodecResult DecodeBank(int bank);  // of GameDriver
 
 // Makes showBank the bank with a bitmap: makes its bitmap, encodes
 // storeBank (unless -1) into the ROM image, releases every other bank's
@@ -30,4 +28,3 @@ CodecResult DecodeBank(int bank);  // of GameDriver
 // Encodes bank `bank` of a game into the ROM image, changed or not; the
 // bank then counts as unchanged.
 CodecResult EncodeBank(GameDriverRecord& game, int bank);
-CodecResult EncodeBank(int bank);  // of GameDriver

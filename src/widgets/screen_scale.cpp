@@ -257,5 +257,3 @@ void PresentScreen() {
     const int s = g.scale;
     blit(g.big, g.window, r.x * s, r.y * s, r.x * s, r.y * s, r.w * s, r.h * s);
 }
-
-BITMAP* LogicalScreen() { return screen; }

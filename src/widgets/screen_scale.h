@@ -57,7 +57,3 @@ int ScreenScale();
 
 // Shows what changed on the logical screen now.
 void PresentScreen();
-
-// The window's contents at logical size, which is `screen` itself; for
-// snapshots.
-BITMAP* LogicalScreen();

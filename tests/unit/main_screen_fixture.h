@@ -96,7 +96,7 @@ inline void MakeFakeGame(const std::vector<FakeBank>& banks,
         if (GameDriver.GfxBanks[i].bitmap && GameDriver.GfxBanksExtra[i].planes >= 1 &&
             banks[i].width <= kMaxSpriteSide &&
             banks[i].height <= kMaxSpriteSide) {
-            EXPECT_TRUE(EncodeBank(static_cast<int>(i)));
+            EXPECT_TRUE(EncodeBank(GameDriver, static_cast<int>(i)));
         }
     // Group p: palettes of 2^p colours, three of them for 2 planes, two for
     // the others, each one a shifted copy of the default palette.

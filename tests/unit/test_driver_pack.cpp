@@ -85,7 +85,7 @@ void ExpectReferenceSprites(int first, int count) {
     int64_t startBits = int64_t{layout.start} * 8 + int64_t{first} * layout.charincrement;
     ASSERT_EQ(startBits % 8, 0);
     layout.start = static_cast<int32_t>(startBits / 8);
-    DecodeJob job = BankJob(0);
+    DecodeJob job = BankJob(GameDriver, 0);
     job.layout = &layout;
     job.total = count;
     BitmapPtr ref(create_bitmap_ex(8, bank.width * count, bank.height));
@@ -121,7 +121,7 @@ TEST_P(PackDriver, LoadsOnSyntheticRomsAndDecodesItsFirstBank) {
     const GfxBank& bank = GameDriver.GfxBanks[0];
     ASSERT_TRUE(bank.bitmap);
     ASSERT_GT(bank.total, 0);
-    CodecResult decoded = DecodeBank(0);
+    CodecResult decoded = DecodeBank(GameDriver, 0);
     ASSERT_TRUE(decoded.ok()) << decoded.Reason();
     int count = std::min(bank.total, 128);
     ExpectReferenceSprites(0, count);

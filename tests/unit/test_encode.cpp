@@ -349,9 +349,9 @@ TEST_F(SwitchBankTest, BadBanksDoNothing) {
         test::Prompts().Reset();
         EXPECT_FALSE(SwitchBank(0, bank)) << bank;
         EXPECT_EQ(test::Prompts().Errors().size(), 1u) << bank;
-        EXPECT_FALSE(DecodeBank(bank)) << bank;
-        EXPECT_FALSE(EncodeBank(bank)) << bank;
-        EXPECT_EQ(BankJob(bank).layout, nullptr) << bank;
+        EXPECT_FALSE(DecodeBank(GameDriver, bank)) << bank;
+        EXPECT_FALSE(EncodeBank(GameDriver, bank)) << bank;
+        EXPECT_EQ(BankJob(GameDriver, bank).layout, nullptr) << bank;
     }
     EXPECT_EQ(GameDriver.GfxRomData, rom);
     EXPECT_EQ(WithBitmaps(), std::vector<int>{0});
@@ -421,7 +421,7 @@ TEST_F(SwitchBankTest, QuarterTurnBanksUseTheLayoutSize) {
     AddBank(0, 2, 3, 2);
     GameDriver.GfxRomData.assign(2, 0x00);
     GameDriver.GfxRomData[0] = 0x80;  // sprite 0, ROM pixel (0, 0)
-    const DecodeJob j = BankJob(0);
+    const DecodeJob j = BankJob(GameDriver, 0);
     EXPECT_EQ(j.width, 3);
     EXPECT_EQ(j.height, 2);
     EXPECT_EQ(j.total, 2);

@@ -489,7 +489,7 @@ TEST_F(PatchCommandTest, GenerateThenApplyLeavesMemoryAsItWasOnBankZero) {
     EXPECT_EQ(EditorState.ViewBank, &GameDriver.GfxBanks[0]);
     EXPECT_EQ(GameDriver.GfxRomData, memory) << "the edit was stored, nothing was read back";
     BitmapPtr expected(create_bitmap(64, 8));
-    ASSERT_TRUE(DecodeBankFast(BankJob(0), memory, expected.get()));
+    ASSERT_TRUE(DecodeBankFast(BankJob(GameDriver, 0), memory, expected.get()));
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 64; ++x)
             ASSERT_EQ(getpixel(GameDriver.GfxBanks[0].bitmap.get(), x, y), getpixel(expected.get(), x, y));

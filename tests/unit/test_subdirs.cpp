@@ -83,16 +83,6 @@ TEST_F(SubdirsTest, RebuildingReplacesTheOldList) {
     EXPECT_EQ(SubdirCount, 5);
 }
 
-TEST_F(SubdirsTest, AttributesFollowTheDosMeaning) {
-    MakeTree();
-    EXPECT_EQ(EntryAttributes("drivers", "sub"), FA_DIREC);
-    EXPECT_EQ(EntryAttributes("drivers", ".hidden"), FA_DIREC | FA_HIDDEN);
-    EXPECT_EQ(EntryAttributes("drivers", "readonly"), FA_DIREC | FA_RDONLY);
-    EXPECT_EQ(EntryAttributes("drivers", "file.ini"), 0);
-    EXPECT_EQ(EntryAttributes("drivers", ".."), FA_DIREC);
-    EXPECT_EQ(EntryAttributes("drivers", "."), FA_DIREC | FA_HIDDEN);
-}
-
 TEST_F(SubdirsTest, DriverFilesMatchIniInAnyLetterCase) {
     for (const char* f : {"drivers/galaga.ini", "drivers/GALAGA.INI", "drivers/Mixed.Ini",
                           "drivers/a.b.ini", "drivers/.hidden.ini", "drivers/x.ini.bak",
