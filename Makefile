@@ -5,10 +5,13 @@ FUZZ_BUILD ?= build-fuzz
 # How long `make fuzz` runs each target, in seconds.
 FUZZ_SECONDS ?= 600
 JOBS       ?= $(shell nproc)
+# Where `make install` puts the program; DESTDIR is honoured as usual.
+PREFIX     ?= /usr/local
 
-.PHONY: run test setup build build-asan build-fuzz fuzz bench clean
+.PHONY: run test setup configure build programs build-asan build-fuzz fuzz bench install package clean
 
-run: setup build
+# The first window builds only the two programs, not the tests.
+run: setup programs
 	scripts/demo-dir $(BUILD)/demo
 	cd $(BUILD)/demo && ../duzuva demo
 
@@ -23,9 +26,23 @@ test: setup build build-asan build-fuzz
 setup:
 	scripts/setup
 
-build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+configure:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+programs: configure
+	cmake --build $(BUILD) -j $(JOBS) --target duzuva duzuva-batch
+
+install: setup programs
+	cmake --build $(BUILD) -j $(JOBS) --target compressed_docs
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the programs in $(BUILD)/duzuva_<version>_<arch>.deb.
+package: setup programs
+	cmake --build $(BUILD) -j $(JOBS) --target compressed_docs
+	cd $(BUILD) && cpack -G DEB
 
 build-asan:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDUZUVA_SANITIZE=ON -DDUZUVA_BENCH=OFF

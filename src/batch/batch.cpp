@@ -19,6 +19,7 @@
 #include "export/bank_picture.h"
 #include "export/export_paths.h"
 #include "model/editor_state.h"
+#include "model/file_places.h"
 #include "model/game_model.h"
 #include "model/preferences.h"
 #include "model/prompts.h"
@@ -175,6 +176,7 @@ public:
         savedView_ = PaletteView;
         std::error_code ec;
         savedDir_ = fs::current_path(ec);
+        savedPlaces_ = CurrentFilePlaces();
         push_config_state();
     }
     ~RunState() {
@@ -184,6 +186,7 @@ public:
         pop_config_state();
         std::error_code ec;
         if (!savedDir_.empty()) fs::current_path(savedDir_, ec);
+        SetFilePlaces(savedPlaces_);
         EditorState.CurrentBank = savedBank_;
         EditorState.CurrentPalette = savedPalette_;
         Preferences = savedPreferences_;
@@ -198,6 +201,7 @@ private:
     BatchPrompts prompts_;
     PromptResponder* savedPrompts_;
     PreferencesRecord savedPreferences_;
+    FilePlaces savedPlaces_;
     int savedBank_, savedPalette_;
     GameDriverRecord savedGame_;
     PaletteViewRecord savedView_;
@@ -450,6 +454,11 @@ std::string BatchHelpText() {
 }
 
 int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    return RunBatchProgram(args, out, err, "");
+}
+
+int RunBatchProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                    const std::string& programPath) {
     CommandLine line;
     try {
         line = Parse(args);
@@ -469,6 +478,28 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         fs::current_path(line.dir, ec);
         if (ec) {
             err << kProgram << ": cannot work in " << line.dir << ": " << ec.message() << "\n";
+            return kBatchFailed;
+        }
+    }
+    if (!programPath.empty()) {
+        // Files named on the command line are the caller's, wherever the
+        // run then works.
+        const CommandShape shape = ShapeOf(line);
+        std::istringstream words(shape.operands);
+        std::string word;
+        for (size_t i = 0; words >> word && i < line.operands.size(); ++i) {
+            const bool many = word.size() > 3 && word.compare(word.size() - 3, 3, "...") == 0;
+            if (many) word.resize(word.size() - 3);
+            if (word != "FILE" && word != "PATH") continue;
+            for (size_t k = i; k < (many ? line.operands.size() : i + 1); ++k) {
+                std::error_code ec;
+                const fs::path absolute = fs::absolute(line.operands[k], ec);
+                if (!ec) line.operands[k] = absolute.string();
+            }
+        }
+        std::string error;
+        if (!EnterFilePlaces(programPath, &error)) {
+            err << kProgram << ": " << error << "\n";
             return kBatchFailed;
         }
     }

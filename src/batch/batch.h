@@ -21,5 +21,12 @@ constexpr int kBatchUsage = 2;   // the command line is wrong
 // the game model and the palette view are as before when it returns.
 int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
+// The same for the installed program at `programPath`: a directory without
+// drivers/ works in the user's home of the program (model/file_places.h),
+// with FILE and PATH operands taken relative to the directory the run was
+// started in (or --dir).
+int RunBatchProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                    const std::string& programPath);
+
 // The text of --help.
 std::string BatchHelpText();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "batch/batch.h"
+#include "model/file_places.h"
 
 int main(int argc, char** argv) {
     install_allegro(SYSTEM_NONE, &errno, atexit);
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
     set_uformat(U_ASCII);
     set_color_depth(8);
     std::vector<std::string> args(argv + 1, argv + argc);
-    int status = RunBatch(args, std::cout, std::cerr);
+    int status = RunBatchProgram(args, std::cout, std::cerr, RunningProgramPath(argv[0]));
     // What was asked for is the output: when it cannot be written, the run
     // has failed.
     std::cout.flush();

@@ -7,6 +7,7 @@
 #include "drivers/driver_keys.h"
 #include "drivers/driver_scan.h"
 #include "drivers/subdirs.h"
+#include "model/file_places.h"
 #include "model/prompts.h"
 
 std::vector<CatalogueEntry> DriverCatalogue;
@@ -46,6 +47,7 @@ struct DirectoryScan {
     std::string dir;
     int source;
     std::vector<std::string> paths;
+    bool listed = false;  // the paths are chosen already
 };
 
 // The driver files of one directory; a path longer than an entry holds is
@@ -145,11 +147,20 @@ bool BuildCatalogue() {
             scans.push_back({std::string(kDriversDir) + "/" + SubdirNames[static_cast<size_t>(k)],
                              k + 1, {}});
     }
+    // The installed pack counts as drivers/ itself, less the files the
+    // user's drivers/ holds under the same names.
+    if (const std::string installed = InstalledDriversDir(); !installed.empty()) {
+        DirectoryScan pack{installed, kSourceDrivers, {}, true};
+        for (const std::string& name : InstalledOnlyDriverFileNames(kDriversDir))
+            if (std::string path = installed + "/" + name; path.size() <= kMaxCataloguePath)
+                pack.paths.push_back(std::move(path));
+        scans.push_back(std::move(pack));
+    }
 
     // Counting pass. The file lists are kept for the reading pass, so both
     // passes see the same files even if the directories change meanwhile.
     for (DirectoryScan& scan : scans) {
-        scan.paths = DriverPaths(scan.dir);
+        if (!scan.listed) scan.paths = DriverPaths(scan.dir);
         for (const std::string& path : scan.paths) ScanDriverFile(path, 0, kSourceCount);
         g_fileTotal += static_cast<int>(scan.paths.size());
     }

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "model/file_places.h"
+
 namespace {
 
 bool IsDotOrDotDot(const char* name) {
@@ -88,4 +90,17 @@ std::string FindDriverFile(const std::string& dir, const std::string& name) {
         if (found.empty() && EqualsFolded(file, wanted)) found = dir + "/" + file;
     }
     return found;
+}
+
+std::vector<std::string> InstalledOnlyDriverFileNames(const std::string& userDir) {
+    const std::string installed = InstalledDriversDir();
+    if (installed.empty()) return {};
+    const std::vector<std::string> own = DriverFileNames(userDir);
+    std::vector<std::string> names;
+    for (std::string& name : DriverFileNames(installed)) {
+        const bool hidden = std::any_of(own.begin(), own.end(),
+                                        [&](const std::string& mine) { return EqualsFolded(mine, name); });
+        if (!hidden) names.push_back(std::move(name));
+    }
+    return names;
 }

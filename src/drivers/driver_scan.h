@@ -27,3 +27,9 @@ std::vector<std::string> PlainSubdirectoryNames(const std::string& dir);
 // name compared without regard to letter case (an exact match wins).
 // Empty when there is none.
 std::string FindDriverFile(const std::string& dir, const std::string& name);
+
+// The names of the installed pack's driver files (InstalledDriversDir) that
+// `userDir` holds no file of, compared without regard to letter case: a
+// user's driver of the same name hides the installed one. Empty when
+// nothing is installed behind the user's files.
+std::vector<std::string> InstalledOnlyDriverFileNames(const std::string& userDir);

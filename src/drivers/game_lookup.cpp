@@ -2,6 +2,7 @@
 
 #include "drivers/driver_scan.h"
 #include "drivers/subdirs.h"
+#include "model/file_places.h"
 
 std::string FindGameDriver(const std::string& name) {
     if (name.empty()) return {};
@@ -21,5 +22,7 @@ std::string FindGameDriver(const std::string& name) {
         std::string found = FindDriverFile(std::string(kDriversDir) + "/" + sub, game);
         if (!found.empty()) return found;
     }
-    return {};
+    // Last, the installed pack behind the user's own drivers.
+    const std::string installed = InstalledDriversDir();
+    return installed.empty() ? std::string() : FindDriverFile(installed, game);
 }

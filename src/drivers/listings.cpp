@@ -7,6 +7,7 @@
 #include "drivers/driver_keys.h"
 #include "drivers/driver_scan.h"
 #include "drivers/subdirs.h"
+#include "model/file_places.h"
 #include "model/text.h"
 
 std::vector<ListingEntry> ListingCatalogue;
@@ -66,10 +67,16 @@ void BuildListing(int mode, std::ostream& out) {
     for (int k = 0; k < SubdirCount; ++k)
         dirs.emplace_back(std::string(kDriversDir) + "/" + SubdirNames[static_cast<size_t>(k)], k);
 
+    // The installed pack counts as drivers/ itself, less the files the
+    // user's drivers/ holds under the same names.
+    const std::string installed = InstalledDriversDir();
+    if (!installed.empty()) dirs.emplace_back(installed, -1);
+
     ListingCatalogue.clear();
     DriverKeys keys;
     for (const auto& [dir, index] : dirs) {
-        for (const std::string& file : DriverFileNames(dir)) {
+        const bool pack = !installed.empty() && dir == installed;
+        for (const std::string& file : pack ? InstalledOnlyDriverFileNames(kDriversDir) : DriverFileNames(dir)) {
             ListingEntry entry;
             entry.path = dir + "/" + file;
             // A cut path would name another file: such a file is left out.

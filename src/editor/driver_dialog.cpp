@@ -4,6 +4,7 @@
 
 #include "drivers/driver_scan.h"
 #include "drivers/subdirs.h"
+#include "model/file_places.h"
 #include "editor/commands.h"
 #include "model/prompts.h"
 #include "widgets/callback_button.h"
@@ -239,7 +240,7 @@ int CancelDriver(DIALOG*) {
 
 void SelectDriver() {
     ChosenDriverPath.clear();
-    if (!DirectoryExists(kDriversDir) && !DirectoryExists(kExpDrivDir)) {
+    if (!DirectoryExists(kDriversDir) && !DirectoryExists(kExpDrivDir) && InstalledDriversDir().empty()) {
         ShowAlert("ERROR:", "DRIVERS directory not found!", "", "Continue", nullptr, 0, 0);
         return;
     }

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "model/file_places.h"
 #include "model/prompts.h"
 #include "widgets/widgets.h"
 
@@ -79,7 +80,13 @@ std::string HelpFilePath(const std::string& name) {
         if (!inDir.empty()) return inDir;
     }
     const std::string here = FindEntry(fs::path(), name, IsFile);
-    return here.empty() ? name : here;
+    if (!here.empty()) return here;
+    // An installed program's own texts, when the working directory has none.
+    if (const std::string installed = InstalledHelpDir(); !installed.empty()) {
+        const std::string shared = FindEntry(fs::path(installed), name, IsFile);
+        if (!shared.empty()) return shared;
+    }
+    return name;
 }
 
 void ReleaseTextFile() {

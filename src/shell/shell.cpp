@@ -11,6 +11,7 @@
 #include "drivers/driver_file.h"
 #include "drivers/listings.h"
 #include "model/editor_state.h"
+#include "model/file_places.h"
 #include "editor/catalogue_panel.h"
 #include "editor/main_screen.h"
 #include "editor/sprite_ops.h"
@@ -143,6 +144,15 @@ int RunDuzuva(int argc, char** argv) {
     // Texts are single bytes: the interface font covers codes 32 to 255 and
     // driver files from DOS days are not UTF-8.
     set_uformat(U_ASCII);
+
+    // A directory without drivers/ works in the user's home of the program.
+    if (kind != RunKind::Usage && kind != RunKind::Version) {
+        std::string error;
+        if (!EnterFilePlaces(RunningProgramPath(argv[0]), &error)) {
+            fprintf(stderr, "duzuva: %s\n", error.c_str());
+            return 1;
+        }
+    }
 
     if (kind != RunKind::Editor) {
         // A text run needs no display: the library starts without a system

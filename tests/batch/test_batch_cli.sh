@@ -8,6 +8,9 @@ unset DISPLAY
 BATCH=$(readlink -f "$1")
 SOURCE_DIR=$(readlink -f "$2")
 WORK=$(mktemp -d /tmp/duzuva-batch.XXXXXX)
+# A directory without drivers/ works in the user's home of the program.
+export HOME="$WORK/home"
+unset XDG_DATA_HOME
 trap 'rm -rf "$WORK"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 note() { echo "--- $*"; }

@@ -10,6 +10,10 @@ SOURCE_DIR=$(readlink -f "$2")
 WORK=$(mktemp -d /tmp/duzuva-e2e.XXXXXX)
 SHOTS=${DUZUVA_E2E_SHOTS:-$WORK/shots}
 mkdir -p "$SHOTS"
+# A run in a directory without drivers/ works in the user's home of the
+# program: tests never reach the real one.
+export HOME="$WORK/home"
+unset XDG_DATA_HOME
 XVFB_PID=""
 APP_PID=""
 WID=""

@@ -2,7 +2,9 @@
 # File, E&xit; the preferences file is written and the credits printed.
 source "$(dirname "$0")/lib.sh"
 start_x
-mkdir -p "$WORK/empty" && cd "$WORK/empty"
+# An empty drivers/ keeps the run in this directory (without one it would
+# work in the user's home of the program).
+mkdir -p "$WORK/empty/drivers" && cd "$WORK/empty"
 
 # start_app waits for the menu bar: the kit's grey face (48,48,48 in VGA
 # levels) at the top of the window.

@@ -2,6 +2,8 @@
 # no window, and no preferences file created or touched.
 source "$(dirname "$0")/lib.sh"
 unset DISPLAY
+# An empty drivers/ keeps the runs in this directory.
+mkdir -p "$WORK/drivers"
 cd "$WORK"
 
 usage=$'\nUsage:\n    DUZUVA.EXE [ game | -help | -v ]\n\t game     \tload the specified game\n\t -help    \tdisplay this information\n\t -v       \tdisplay version information\n\n    DUZUVA.EXE [ -list | -listhtml | -listfull | -listroms ]\n\t -list    \tlist all of the available drivers\n\t -listhtml\tlist all of the available drivers in html format\n\t -listfull\tlist all of the drivers with extra info\n\t -listroms\tlist all of the drivers\' required roms\n'
@@ -54,7 +56,7 @@ note "text runs leave duzuva.ini alone"
 
 # An editor run where no screen mode can be set (no display at all): the
 # message, the preferences saved with 320x240, the credits, exit status 0.
-mkdir -p "$WORK/nomode" && cd "$WORK/nomode"
+mkdir -p "$WORK/nomode/drivers" && cd "$WORK/nomode"
 printf '[System]\nH_Res = 640\nV_Res = 480\n' > duzuva.ini
 status=0
 "$DUZUVA_BIN" somegame >"$WORK/out.txt" 2>&1 </dev/null || status=$?
