@@ -9,6 +9,7 @@
 #include <new>
 
 #include "drivers/driver_keys.h"
+#include "drivers/rom_crc_list.h"
 #include "drivers/driver_scan.h"
 #include "model/preferences.h"
 #include "model/prompts.h"
@@ -331,6 +332,8 @@ void ReleaseModel(GameDriverRecord& game) {
     game.GameName.clear();
     game.DriverPath.clear();
     game.RomDir.clear();
+    game.RomZip.clear();
+    game.GfxRomMembers.clear();
     game.GameLoaded = false;
 }
 
@@ -347,7 +350,8 @@ bool LoadGame(const std::string& path, const std::string& romPath, GameDriverRec
     DriverKeys keys;
     keys.Load(ForwardSlashes(path));
     if (!ReadDriverFile(keys, game)) return false;
-    if (!LoadRomSet(game, romPath) || !CreateBankBitmaps(game)) {
+    // The driver's CRC32s find files renamed in a zip.
+    if (!LoadRomSet(game, romPath, ReadRomCrcs(keys, game.GfxRoms)) || !CreateBankBitmaps(game)) {
         ReleaseModel(game);
         return false;
     }

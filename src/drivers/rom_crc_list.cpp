@@ -20,11 +20,8 @@ std::optional<uint32_t> ParseCrcValue(std::string_view text) {
     return value;
 }
 
-std::vector<RomCrc> ReadRomCrcs(const std::string& driverPath, const std::vector<GfxRom>& roms) {
-    const std::string path = ForwardSlashes(driverPath);
+std::vector<RomCrc> ReadRomCrcs(const DriverKeys& keys, const std::vector<GfxRom>& roms) {
     std::vector<RomCrc> crcs;
-    DriverKeys keys;
-    if (!keys.Load(path)) return crcs;
     for (size_t j = 0; j < roms.size(); ++j) {
         char key[32];
         snprintf(key, sizeof key, "Rom%zu", j + 1);
@@ -34,6 +31,12 @@ std::vector<RomCrc> ReadRomCrcs(const std::string& driverPath, const std::vector
         if (crc) crcs.push_back(RomCrc{roms[j].name, *crc});
     }
     return crcs;
+}
+
+std::vector<RomCrc> ReadRomCrcs(const std::string& driverPath, const std::vector<GfxRom>& roms) {
+    DriverKeys keys;
+    if (!keys.Load(ForwardSlashes(driverPath))) return {};
+    return ReadRomCrcs(keys, roms);
 }
 
 std::vector<std::string> RomSetDifferences() {

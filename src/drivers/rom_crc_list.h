@@ -13,6 +13,8 @@
 #include "model/game_model.h"
 #include "rom/rom_crc.h"
 
+class DriverKeys;
+
 // One CRC value: one to eight hexadecimal digits, with or without 0x.
 std::optional<uint32_t> ParseCrcValue(std::string_view text);
 
@@ -20,6 +22,8 @@ std::optional<uint32_t> ParseCrcValue(std::string_view text);
 // (entry j under the key Rom<j+1>). A file whose key is absent or not a CRC
 // value gets no check; a driver without the section gives an empty list.
 std::vector<RomCrc> ReadRomCrcs(const std::string& driverPath, const std::vector<GfxRom>& roms);
+// The same from a driver file already read.
+std::vector<RomCrc> ReadRomCrcs(const DriverKeys& keys, const std::vector<GfxRom>& roms);
 
 // The ROM files of the current game that differ from its driver's CRC32s.
 std::vector<std::string> RomSetDifferences();

@@ -96,6 +96,14 @@ inline uint64_t RomEntryIndex(const GfxRom& rom, uint64_t j) {
 int64_t RomEntryEnd(const GfxRom& rom);
 bool RomEntryInside(const GfxRom& rom, uint64_t imageSize);
 
+// Where the bytes of a ROM file came from when the game directory lacked the
+// file: a member of the game's zip file, which is only ever read.
+struct GfxRomMember {
+    std::string name;  // the member's name inside the zip; empty: the game directory's file
+    uint32_t crc = 0;  // its CRC32, checked as it was read
+    int64_t size = 0;  // its length
+};
+
 // A palette colour: 6-bit VGA levels in Allegro's RGB order.
 using PaletteColor = RGB;
 
@@ -118,6 +126,11 @@ struct GameDriverRecord {
     std::string GameName;
     std::string DriverPath;
     std::string RomDir;
+    // The zip file (RomDir/GameName.zip) that ROM files were read from, and
+    // for each entry of GfxRoms its member; empty when every file came from
+    // the game directory. Saving makes the directory and writes there.
+    std::string RomZip;
+    std::vector<GfxRomMember> GfxRomMembers;
     bool GameLoaded = false;
 };
 

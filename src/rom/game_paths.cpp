@@ -10,6 +10,8 @@ std::string GameDirectory(const GameDriverRecord& game) {
     return ForwardSlashes(WithSeparator(game.RomDir) + game.GameName);
 }
 
+std::string GameZipPath(const GameDriverRecord& game) { return GameDirectory(game) + ".zip"; }
+
 std::string GameRomPath(const GameDriverRecord& game, const std::string& name) {
     return WithSeparator(GameDirectory(game)) + name;
 }

@@ -15,6 +15,9 @@ inline constexpr const char* kPatchDirName = "razavode";
 
 // RomDir/GameName, with '/' wherever the ROM path had '\'.
 std::string GameDirectory(const GameDriverRecord& game);
+// RomDir/GameName.zip: the zip file a game's ROM files may be kept in
+// instead of the game directory.
+std::string GameZipPath(const GameDriverRecord& game);
 // RomDir/GameName/name.
 std::string GameRomPath(const GameDriverRecord& game, const std::string& name);
 // RomDir/GameName/directory, and /fileName after it when withFileName. No

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "model/plain_files.h"
 #include "model/text.h"
 #include "rom/game_paths.h"
+#include "rom/zip_archive.h"
 
 namespace {
 
@@ -45,6 +47,50 @@ bool ReadAlternate(FILE* file, const GfxRom& rom, uint8_t* data) {
     return true;
 }
 
+// The member of `zip` that holds ROM entry `rom`: the one of its name, else,
+// when the driver gives the file's CRC32, one of that CRC32 and the entry's
+// size (a renamed file).
+const ZipMember* MemberFor(const ZipArchive& zip, const GfxRom& rom, const std::vector<RomCrc>& crcs) {
+    if (const ZipMember* member = zip.FindByName(rom.name)) return member;
+    for (const RomCrc& crc : crcs)
+        if (crc.name == rom.name) return zip.FindByCrc(crc.crc, static_cast<uint64_t>(rom.size));
+    return nullptr;
+}
+
+// Where the bytes of one ROM entry come from: the game directory's file,
+// else a member of the game's zip.
+struct RomSource {
+    std::string path;
+    const ZipMember* member = nullptr;
+};
+
+// Calls `found` with each entry of the ROM path in order until it returns
+// true; false when none did.
+template <typename Found>
+bool SearchRomPath(const std::string& romPath, Found found) {
+    size_t pos = 0;
+    for (;;) {
+        const int n = PathEntryLength(romPath.c_str() + pos);
+        if (n < 0) return false;
+        if (found(romPath.substr(pos, static_cast<size_t>(n)))) return true;
+        pos += static_cast<size_t>(n);
+        if (pos < romPath.size() && romPath[pos] == ';') ++pos;
+    }
+}
+
+// Reads a zip member of an alternate-byte entry: byte j goes to offset + 2j,
+// and the bytes a short member lacks are 0xFF.
+ZipRead ReadAlternateMember(ZipArchive& zip, const ZipMember& member, const GfxRom& rom, uint8_t* data) {
+    uint8_t* to = data + rom.offset;
+    size_t j = 0;
+    const ZipRead read = zip.ReadBlocks(member, static_cast<uint64_t>(rom.size), [&](const uint8_t* block, size_t n) {
+        for (size_t k = 0; k < n; ++k) to[2 * (j + k)] = block[k];
+        j += n;
+    });
+    for (; j < static_cast<size_t>(rom.size); ++j) to[2 * j] = 0xFF;
+    return read;
+}
+
 }  // namespace
 
 int PathEntryLength(const char* text) {
@@ -55,27 +101,48 @@ int PathEntryLength(const char* text) {
 }
 
 bool FindRomDir(const std::string& target, const std::string& romPath, std::string& romDir) {
-    size_t pos = 0;
-    for (;;) {
-        int n = PathEntryLength(romPath.c_str() + pos);
-        if (n < 0) return false;
-        std::string entry = romPath.substr(pos, static_cast<size_t>(n));
-        std::string candidate = ForwardSlashes(WithSeparator(entry) + target);
-        if (RegularFileSize(candidate) >= 0) {
-            romDir = entry;
-            return true;
-        }
-        pos += static_cast<size_t>(n);
-        if (pos < romPath.size() && romPath[pos] == ';') ++pos;
-    }
+    return SearchRomPath(romPath, [&](const std::string& entry) {
+        if (RegularFileSize(ForwardSlashes(WithSeparator(entry) + target)) < 0) return false;
+        romDir = entry;
+        return true;
+    });
 }
 
-bool LoadRomSet(GameDriverRecord& game, const std::string& romPath) {
+std::vector<std::string> RomSearchPlaces(const GameDriverRecord& game, const std::string& romPath) {
+    std::vector<std::string> places;
+    SearchRomPath(romPath, [&](const std::string& entry) {
+        const std::string dir = ForwardSlashes(WithSeparator(entry) + game.GameName);
+        places.push_back(dir + "/");
+        places.push_back(dir + ".zip");
+        return false;
+    });
+    return places;
+}
+
+bool LoadRomSet(GameDriverRecord& game, const std::string& romPath, const std::vector<RomCrc>& crcs) {
     game.GfxRomsAsLoaded.clear();
+    game.RomZip.clear();
+    game.GfxRomMembers.clear();
     if (game.GfxRoms.empty()) return false;
 
-    if (!FindRomDir(game.GameName + "/" + game.GfxRoms[0].name, romPath, game.RomDir)) {
-        ShowError("%s not found", game.GfxRoms[0].name.c_str());
+    // The first ROM path entry whose game directory holds the first file, or
+    // whose zip file does: the directory before the zip within an entry.
+    std::unique_ptr<ZipArchive> zip;
+    const GfxRom& first = game.GfxRoms[0];
+    const bool found = SearchRomPath(romPath, [&](const std::string& entry) {
+        const std::string dir = ForwardSlashes(WithSeparator(entry) + game.GameName);
+        if (RegularFileSize(dir + "/" + first.name) >= 0) {
+            game.RomDir = entry;
+            return true;
+        }
+        std::unique_ptr<ZipArchive> candidate = ZipArchive::Open(dir + ".zip");
+        if (!candidate || !MemberFor(*candidate, first, crcs)) return false;
+        game.RomDir = entry;
+        zip = std::move(candidate);
+        return true;
+    });
+    if (!found) {
+        ShowError("%s not found", first.name.c_str());
         return false;
     }
 
@@ -93,13 +160,29 @@ bool LoadRomSet(GameDriverRecord& game, const std::string& romPath) {
 
     // Every file is there and long enough before anything is allocated: a
     // plain entry takes `size` bytes of its file, an alternate entry what
-    // the file has.
-    std::vector<std::string> paths;
-    paths.reserve(game.GfxRoms.size());
-    for (const GfxRom& rom : game.GfxRoms) {
-        paths.push_back(GameRomPath(game, rom.name));
-        const int64_t length = RegularFileSize(paths.back());
-        if (length < 0) return Fail(game, "File not found");
+    // the file has. A file of the game directory wins over the zip's
+    // member; a member may not be longer than its entry, so a member that
+    // claims gigabytes costs nothing.
+    const std::string zipPath = GameZipPath(game);
+    bool zipTried = zip != nullptr;
+    std::vector<RomSource> sources(game.GfxRoms.size());
+    for (size_t i = 0; i < game.GfxRoms.size(); ++i) {
+        const GfxRom& rom = game.GfxRoms[i];
+        RomSource& source = sources[i];
+        source.path = GameRomPath(game, rom.name);
+        int64_t length = RegularFileSize(source.path);
+        if (length < 0) {
+            if (!zipTried) zip = ZipArchive::Open(zipPath);
+            zipTried = true;
+            source.member = zip ? MemberFor(*zip, rom, crcs) : nullptr;
+            if (!source.member) return Fail(game, "File not found");
+            if (source.member->size > static_cast<uint64_t>(rom.size)) {
+                const std::string message = Format("%s in %s holds more than %d bytes", rom.name.c_str(),
+                                                   FileNamePart(zipPath).c_str(), rom.size);
+                return Fail(game, message.c_str());
+            }
+            length = static_cast<int64_t>(source.member->size);
+        }
         if (!rom.alternate && length < rom.size) return Fail(game, "ROM Size load error");
     }
 
@@ -112,9 +195,17 @@ bool LoadRomSet(GameDriverRecord& game, const std::string& romPath) {
 
     for (size_t i = 0; i < game.GfxRoms.size(); ++i) {
         const GfxRom& rom = game.GfxRoms[i];
-        FILE* file = fopen(paths[i].c_str(), "rb");
-        if (!file) return Fail(game, "File not found");
         uint8_t* data = game.GfxRomData.data();
+        if (const ZipMember* member = sources[i].member) {
+            size_t got = 0;
+            const ZipRead read = rom.alternate ? ReadAlternateMember(*zip, *member, rom, data)
+                                               : zip->ReadInto(*member, data + rom.offset, static_cast<size_t>(rom.size), got);
+            // A member that is damaged, or longer or shorter than it claims.
+            if (read != ZipRead::Ok) return Fail(game, "ROM Size load error");
+            continue;
+        }
+        FILE* file = fopen(sources[i].path.c_str(), "rb");
+        if (!file) return Fail(game, "File not found");
         bool read = true;
         try {
             if (!rom.alternate)
@@ -129,6 +220,13 @@ bool LoadRomSet(GameDriverRecord& game, const std::string& romPath) {
         fclose(file);
         // The file was measured long enough; it may have shrunk since.
         if (!read) return Fail(game, "ROM Size load error");
+    }
+    for (size_t i = 0; i < game.GfxRoms.size(); ++i) {
+        if (!sources[i].member) continue;
+        if (game.GfxRomMembers.empty()) game.GfxRomMembers.resize(game.GfxRoms.size());
+        game.GfxRomMembers[i] = {sources[i].member->name, sources[i].member->crc,
+                                 static_cast<int64_t>(sources[i].member->size)};
+        game.RomZip = zipPath;
     }
     // The copies of a file loaded more than once, as loaded: saving tells
     // from them which copy the user edited.
@@ -145,4 +243,4 @@ bool LoadRomSet(GameDriverRecord& game, const std::string& romPath) {
     return true;
 }
 
-bool LoadRomSet() { return LoadRomSet(GameDriver, Preferences.ROMPath); }
+bool LoadRomSet() { return LoadRomSet(GameDriver, Preferences.ROMPath, {}); }

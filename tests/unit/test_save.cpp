@@ -304,7 +304,7 @@ TEST_F(SaveTest, AnEditOfEitherCopyOfARomLoadedTwiceIsSaved) {
         GameDriver.GameName = "game";
         GameDriver.GfxRoms = {{0, 4, 0, "a.bin"}, {4, 8, 0, "m.bin"}, {12, 8, 0, "m.bin"}};
         GameDriver.GfxRomCount = 3;
-        ASSERT_TRUE(LoadRomSet(GameDriver, "roms"));
+        ASSERT_TRUE(LoadRomSet(GameDriver, "roms", {}));
         for (const Edit& e : c.edits) GameDriver.GfxRomData[static_cast<size_t>(e.index)] = e.value;
         Bytes expected = m;
         for (const Edit& e : c.expected) expected[static_cast<size_t>(e.index)] = e.value;

@@ -1,0 +1,31 @@
+// Zip files for the tests, written with libzip: stored or deflated members,
+// and the small surgeries that make a zip lie about a member.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace test {
+
+struct ZipEntry {
+    std::string name;
+    std::vector<uint8_t> bytes;
+    bool deflate = false;
+};
+
+void WriteZip(const std::filesystem::path& path, const std::vector<ZipEntry>& entries);
+
+// Makes the central directory claim `size` bytes for member `name`.
+void ClaimMemberSize(const std::filesystem::path& path, const std::string& name, uint32_t size);
+
+// Replaces the first occurrence of `from` in the file's bytes with `to` (of
+// the same length); fails the test when there is none.
+void ReplaceBytes(const std::filesystem::path& path, const std::vector<uint8_t>& from,
+                  const std::vector<uint8_t>& to);
+
+// The file cut to its first `size` bytes.
+void CutFile(const std::filesystem::path& path, uintmax_t size);
+
+}  // namespace test
