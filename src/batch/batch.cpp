@@ -1,4 +1,5 @@
 #include "batch/batch.h"
+#include "batch/batch_arrangements.h"
 
 #include <allegro.h>
 
@@ -132,6 +133,9 @@ const CommandShape kCommands[] = {
     {"csource", "GAME BANK FILE", 3, false, false},
     {"check", "GAME", 1, false, false},
     {"info", "GAME", 1, false, false},
+    {"arrangements", "GAME", 1, false, false},
+    {"export-arrangement", "GAME NAME FILE", 3, false, false},
+    {"import-arrangement", "GAME NAME FILE", 3, false, false},
 };
 
 const CommandShape& ShapeOf(const CommandLine& line) {
@@ -144,7 +148,7 @@ const CommandShape& ShapeOf(const CommandLine& line) {
         if (line.options.count("--palette") && !shape.palette)
             throw UsageError{std::string(shape.name) + " takes no --palette"};
         // Numbers are checked before any game is read; their range after.
-        if (shape.count == 3) NumberArgument("BANK", line.operands[1]);
+        if (std::string(shape.operands).find("BANK") != std::string::npos) NumberArgument("BANK", line.operands[1]);
         for (const auto& [option, value] : line.options) NumberArgument(option, value);
         return shape;
     }
@@ -220,6 +224,7 @@ public:
         if (c == "export") return Export();
         if (c == "import") return Import();
         if (c == "csource") return CSource();
+        if (IsArrangementCommand(c)) return RunArrangementCommand(c, line_.operands, [this] { return Load(); }, out_, err_);
         if (c == "patch") return Patch();
         return Apply();
     }
@@ -448,7 +453,8 @@ std::string BatchHelpText() {
            "        the ROM bytes of the bank as C source\n"
            "  check GAME     the ROM files against the CRC32s of the driver; lists the\n"
            "        files that differ\n"
-           "  info GAME      the banks and palettes of the game\n"
+           "  info GAME      the banks and palettes of the game\n" +
+           ArrangementCommandsHelp() +
            "\n"
            "Exit status: 0 done, 1 the work failed, 2 the command line is wrong.\n";
 }
