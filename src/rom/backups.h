@@ -13,7 +13,8 @@
 std::string BackupFilePath(const GameDriverRecord& game, const std::string& name);
 
 // Copies every ROM file of `game` whose backup file is missing into the
-// backup directory, creating it when needed; existing backups are never
+// backup directory (CopyOriginalRom), creating it, and for a game read from
+// a zip the game directory, when needed; existing backups are never
 // touched. True when every ROM has its backup (also when nothing had to be
 // done); false after the error of the copy that failed, the ROMs after it
 // getting no backup.
@@ -27,3 +28,14 @@ bool BackupRoms();  // of the current game
 // "Couldn't copy ROM" when reading failed (no copy made) or the length is
 // not `size` (the complete copy stays).
 bool CopyRomFile(const std::string& source, const std::string& destination, int64_t size);
+
+// The zip member ROM file `name` was loaded from; null when it came from the
+// game directory.
+const GfxRomMember* LoadedMember(const GameDriverRecord& game, const std::string& name);
+
+// Copies ROM file `name` as the game has it on disk to `destination`, as
+// CopyRomFile does: the game directory's file, else, for a game read from
+// its zip, the member it was loaded from ("Couldn't open ROM for backup"
+// when the zip no longer holds that member as it was).
+bool CopyOriginalRom(const GameDriverRecord& game, const std::string& name, const std::string& destination,
+                     int64_t size);

@@ -326,9 +326,10 @@ void ApplyRomPatch(const GameDriverRecord& game, const std::string& name, int64_
     const std::string backupPath = BackupFilePath(game, name);
     const std::string romPath = GameRomPath(game, name);
     if (!IsRegularFile(backupPath)) {
-        // Made from the ROM file as it is, inside the backup directory only
-        // (the copy fails, with its error, when there is none).
-        CopyRomFile(romPath, backupPath, size);
+        // Made from the ROM file as it is (or the zip member it was loaded
+        // from), inside the backup directory only (the copy fails, with its
+        // error, when there is none).
+        CopyOriginalRom(game, name, backupPath, size);
         if (!IsRegularFile(backupPath)) return;
     }
     const std::string patchPath = PatchFilePath(game, name);

@@ -51,7 +51,8 @@ void ApplyPatches();  // of the current game, reporting on standard output; clea
 
 // Rebuilds ROM file `name` as its backup with the records of its patch file
 // laid over it, `size` bytes long (shorter when the patch cuts it). A
-// missing backup is first copied from the ROM file, inside an existing
+// missing backup is first copied from the ROM file (or the zip member a
+// game read from its zip has it from), inside an existing
 // backup directory only; without a patch file the ROM becomes a copy of its
 // backup. A patch that is not one, or is cut short, leaves the ROM file as
 // it was.

@@ -37,19 +37,34 @@ uint32_t Crc32(const uint8_t* data, size_t size, uint32_t crc) {
     return crc;
 }
 
-std::optional<uint32_t> FileCrc32(const std::string& path) {
+std::optional<uint32_t> FileCrc32(const std::string& path, int64_t* length) {
     if (!IsRegularFile(path)) return std::nullopt;
     std::unique_ptr<FILE, FileCloser> file(fopen(path.c_str(), "rb"));
     if (!file) return std::nullopt;
     std::unique_ptr<uint8_t[]> block(new uint8_t[kCrcBlock]);
     uint32_t crc = 0;
+    int64_t total = 0;
     for (;;) {
         size_t got = fread(block.get(), 1, kCrcBlock, file.get());
         crc = Crc32(block.get(), got, crc);
+        total += static_cast<int64_t>(got);
         if (got < kCrcBlock) break;
     }
     if (ferror(file.get())) return std::nullopt;
+    if (length) *length = total;
     return crc;
+}
+
+std::optional<RomFileFacts> OriginalRomFacts(const GameDriverRecord& game, const std::string& name) {
+    const std::string backup = BackupFilePath(game, name);
+    const std::string file = GameRomPath(game, name);
+    const GfxRomMember* member = LoadedMember(game, name);
+    if (member && !IsRegularFile(backup) && !IsRegularFile(file)) return RomFileFacts{member->crc, member->size};
+    RomFileFacts facts;
+    std::optional<uint32_t> crc = FileCrc32(IsRegularFile(backup) ? backup : file, &facts.size);
+    if (!crc) return std::nullopt;
+    facts.crc = *crc;
+    return facts;
 }
 
 std::vector<std::string> RomFilesThatDiffer(const GameDriverRecord& game,
@@ -60,9 +75,8 @@ std::vector<std::string> RomFilesThatDiffer(const GameDriverRecord& game,
     for (const RomCrc& rom : expected) {
         auto found = crcOf.find(rom.name);
         if (found == crcOf.end()) {
-            std::string backup = BackupFilePath(game, rom.name);
-            std::string path = IsRegularFile(backup) ? backup : GameRomPath(game, rom.name);
-            found = crcOf.emplace(rom.name, FileCrc32(path)).first;
+            std::optional<RomFileFacts> facts = OriginalRomFacts(game, rom.name);
+            found = crcOf.emplace(rom.name, facts ? std::optional<uint32_t>(facts->crc) : std::nullopt).first;
         }
         if (found->second == rom.crc) continue;
         bool listed = false;

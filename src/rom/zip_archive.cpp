@@ -96,6 +96,12 @@ const ZipMember* ZipArchive::FindByName(std::string_view name) const {
     return nullptr;
 }
 
+const ZipMember* ZipArchive::FindStored(std::string_view name) const {
+    for (const ZipMember& member : members_)
+        if (member.name == name) return &member;
+    return nullptr;
+}
+
 const ZipMember* ZipArchive::FindByCrc(uint32_t crc, uint64_t size) const {
     for (const ZipMember& member : members_)
         if (member.crc == crc && member.size == size) return &member;

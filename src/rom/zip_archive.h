@@ -50,6 +50,8 @@ public:
     // The member whose file name is `name` without regard to letter case
     // (folders ignored; the first in the zip when several are); else null.
     const ZipMember* FindByName(std::string_view name) const;
+    // The member stored under exactly `name`; else null.
+    const ZipMember* FindStored(std::string_view name) const;
     // The first member of CRC32 `crc` and `size` bytes; else null.
     const ZipMember* FindByCrc(uint32_t crc, uint64_t size) const;
 
