@@ -7,6 +7,7 @@
 
 #include "drivers/driver_file.h"
 #include "drivers/driver_keys.h"
+#include "rom/bank_switch.h"
 #include "test_support.h"
 
 namespace {
@@ -267,6 +268,44 @@ TEST_F(DriverFileTest, ValueKindsFollowTheirRules) {
     EXPECT_EQ(GameDriver.GfxRoms[1].offset, 1);
     EXPECT_EQ(GameDriver.GfxRoms[1].size, 4096);
     EXPECT_EQ(GameDriver.GfxRoms[1].alternate, -1);
+}
+
+// A 16 x 8 layout under a quarter turn shows as an 8 x 16 sprite: the reader
+// exchanges the bank's width and height, and the decoder then finds the
+// layout's 16 x 8 again. One set bit, ROM-order pixel (13, 2), lands where
+// each orientation shows it.
+TEST_F(DriverFileTest, QuarterTurnsExchangeWidthAndHeight) {
+    struct Case {
+        int orientation;
+        int shownWidth, shownHeight;
+        int x, y;  // where ROM-order pixel (13, 2) is shown
+    };
+    const Case cases[] = {{0, 16, 8, 13, 2}, {5, 8, 16, 5, 13}, {6, 8, 16, 2, 2}};
+    std::string xoffsets, yoffsets;
+    for (int x = 0; x < 16; ++x) xoffsets += " " + std::to_string(x);
+    for (int y = 0; y < 8; ++y) yoffsets += " " + std::to_string(16 * y);
+    const std::string decode = "[Decode1]\nwidth = 16\nheight = 8\ntotal = 1\nplanes = 1\nstart = 0\n"
+                               "charincrement = 128\nplaneoffsets = 0\nxoffsets =" + xoffsets +
+                               "\nyoffsets =" + yoffsets + "\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        const std::string layout = "[Layout]\nGfxDecodes = 1\nOrientation = " + std::to_string(c.orientation) + "\n";
+        ASSERT_TRUE(Read(Driver(kGeneral, layout, decode, "[GraphicsRoms]\nRom1 = 0 16 gfx1.bin\n")));
+        GfxBank& bank = GameDriver.GfxBanks[0];
+        EXPECT_EQ(bank.width, c.shownWidth);
+        EXPECT_EQ(bank.height, c.shownHeight);
+        GameDriver.GfxRomData.assign(16, 0);
+        GameDriver.GfxRomData[(2 * 16 + 13) / 8] = 0x80 >> ((2 * 16 + 13) % 8);
+        bank.bitmap = NewBankBitmap(bank);
+        ASSERT_TRUE(bank.bitmap);
+        ASSERT_TRUE(DecodeBank(GameDriver, 0));
+        ASSERT_EQ(bank.bitmap->w, c.shownWidth);
+        ASSERT_EQ(bank.bitmap->h, c.shownHeight);
+        for (int y = 0; y < c.shownHeight; ++y)
+            for (int x = 0; x < c.shownWidth; ++x)
+                ASSERT_EQ(getpixel(bank.bitmap.get(), x, y), kColorBase + (x == c.x && y == c.y)) << x << "," << y;
+        ResetGame();
+    }
 }
 
 // Quotes are ordinary characters of a token, so a closing quote at the end of

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -251,24 +252,30 @@ TEST_F(SaveTest, SavedFilesKeepTheirPermissions) {
     EXPECT_EQ(st.st_mode & 07777, 0604u);
 }
 
+// The files are longer than the 64 KiB the writer gathers at a time, so the
+// second chunk must start 2 * 64 KiB into the image, and the image bytes are
+// random, so a chunk taken from anywhere else differs.
 TEST_F(SaveTest, AnAlternateRomIsWrittenFromEverySecondByte) {
+    constexpr int kSize = 65536 + 3;
     GameDriver.GameName = "game";
     GameDriver.RomDir = "roms";
     for (int i = 0; i < 2; ++i) {
         GfxRom rom;
         rom.offset = i;
-        rom.size = 1000;
+        rom.size = kSize;
         rom.alternate = -1;
         rom.name = i ? "odd.bin" : "even.bin";
         GameDriver.GfxRoms.push_back(rom);
-        test::WriteBytes(RomPath(static_cast<size_t>(i)), Bytes(1000, 0));
+        test::WriteBytes(RomPath(static_cast<size_t>(i)), Bytes(kSize, 0));
     }
-    GameDriver.GfxRomData = Pattern(2000, 3);
+    std::mt19937 random(7);
+    GameDriver.GfxRomData.resize(2 * kSize);
+    for (uint8_t& b : GameDriver.GfxRomData) b = static_cast<uint8_t>(random());
     ASSERT_TRUE(WriteRoms());
     const Bytes even = test::ReadBytes(RomPath(0)), odd = test::ReadBytes(RomPath(1));
-    ASSERT_EQ(even.size(), 1000u);
-    ASSERT_EQ(odd.size(), 1000u);
-    for (size_t j = 0; j < 1000; ++j) {
+    ASSERT_EQ(even.size(), size_t{kSize});
+    ASSERT_EQ(odd.size(), size_t{kSize});
+    for (size_t j = 0; j < kSize; ++j) {
         ASSERT_EQ(even[j], GameDriver.GfxRomData[2 * j]) << j;
         ASSERT_EQ(odd[j], GameDriver.GfxRomData[2 * j + 1]) << j;
     }
