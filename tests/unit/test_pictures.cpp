@@ -186,7 +186,9 @@ TEST_F(PictureFiles, FormatFollowsTheExtension) {
 TEST_F(PictureFiles, BothFormatsRoundTripIndicesAndPalette) {
     PALETTE pal, back;
     FillPalette(pal);
-    // Odd widths exercise PCX's padded lines.
+    // Odd widths as well as even. Allegro writes PCX lines without padding
+    // (bytes per line equal to the width), so these never reach the reader's
+    // padding; the hand-built pictures below do.
     for (const char* name : {"p.pcx", "p.PNG", "odd.pcx", "odd.png"}) {
         const bool odd = name[0] == 'o';
         BitmapPtr picture = MakePicture(odd ? 37 : 256, odd ? 5 : 300);
@@ -315,6 +317,29 @@ TEST_F(PictureFiles, RunsMayCrossLinesAndPaddingIsDropped) {
     EXPECT_EQ(p->w, 3);
     EXPECT_EQ(p->h, 2);
     const int want[2][3] = {{7, 7, 7}, {7, 7, 9}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(getpixel(p.get(), x, y), want[y][x]) << x << "," << y;
+}
+
+// 3 x 2 picture with lines of 4 bytes, every byte plain: each line ends in a
+// pad byte of its own value, which no pixel may show, and the second line
+// starts after the first line's pad.
+TEST_F(PictureFiles, EachLineTakesItsBytesPerLineWithItsPad) {
+    std::vector<uint8_t> b(128, 0);
+    b[0] = 0x0A;
+    b[1] = 3;
+    b[2] = 1;
+    b[3] = 8;
+    Put16(b, 8, 2);
+    Put16(b, 10, 1);
+    b[65] = 1;
+    Put16(b, 66, 4);
+    for (uint8_t v : {1, 2, 3, 0x3E, 4, 5, 6, 0x3F}) b.push_back(v);
+    BitmapPtr p = DecodePcx(b);
+    ASSERT_TRUE(p);
+    ASSERT_EQ(p->w, 3);
+    ASSERT_EQ(p->h, 2);
+    const int want[2][3] = {{1, 2, 3}, {4, 5, 6}};
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x) EXPECT_EQ(getpixel(p.get(), x, y), want[y][x]) << x << "," << y;
 }
