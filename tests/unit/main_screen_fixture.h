@@ -118,6 +118,9 @@ inline void MakeFakeGame(const std::vector<FakeBank>& banks,
 // Pixel of sprite n of bank `bank` of the current game.
 inline int BankPixel(int bank, int n, int x, int y) {
     const GfxBank& b = GameDriver.GfxBanks[bank];
+    // A bank without a bitmap (not current) has no pixels to read: -1, which
+    // no colour equals, so the check fails instead of the whole test binary.
+    if (!b.bitmap) return -1;
     return getpixel(b.bitmap.get(), n * b.width + x, y);
 }
 

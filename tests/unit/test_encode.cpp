@@ -312,17 +312,17 @@ protected:
 
 TEST_F(SwitchBankTest, AChangeInOneBankAppearsInAnotherAfterSwitching) {
     ASSERT_TRUE(SwitchBank(-1, 0));
-    EXPECT_EQ(WithBitmaps(), std::vector<int>{0});
+    ASSERT_EQ(WithBitmaps(), std::vector<int>{0});
     EXPECT_EQ(getpixel(Bitmap(0), 0, 0), 17);
     // Pixel (3, 3) of sprite 1 of bank 0 is pixel (11, 3) of sprite 0 of bank 1.
     putpixel(Bitmap(0), 8 + 3, 3, 18);
     MarkBankChanged(0);
     ASSERT_TRUE(SwitchBank(0, 1));
-    EXPECT_EQ(WithBitmaps(), std::vector<int>{1}) << "bank 0's bitmap goes once it is stored";
+    ASSERT_EQ(WithBitmaps(), std::vector<int>{1}) << "bank 0's bitmap goes once it is stored";
     EXPECT_EQ(getpixel(Bitmap(1), 11, 3), 18);
     EXPECT_EQ(GameDriver.GfxRomData[8 + 3], 0x10);
     ASSERT_TRUE(SwitchBank(1, 0));
-    EXPECT_EQ(WithBitmaps(), std::vector<int>{0});
+    ASSERT_EQ(WithBitmaps(), std::vector<int>{0});
     EXPECT_EQ(getpixel(Bitmap(0), 8 + 3, 3), 18);
 }
 
@@ -335,7 +335,7 @@ TEST_F(SwitchBankTest, StoringAndShowingTheSameBankKeepsItsBitmap) {
     putpixel(Bitmap(1), 15, 7, 18);
     MarkBankChanged(1);
     ASSERT_TRUE(SwitchBank(1, 1));
-    EXPECT_EQ(Bitmap(1), before);
+    ASSERT_EQ(Bitmap(1), before);
     EXPECT_EQ(GameDriver.GfxRomData[64 / 8 + 7], 0x01);
     EXPECT_EQ(getpixel(Bitmap(1), 15, 7), 18);
     EXPECT_FALSE(GameDriver.GfxBanks[1].storedInto);
@@ -354,7 +354,7 @@ TEST_F(SwitchBankTest, BadBanksDoNothing) {
         EXPECT_EQ(BankJob(GameDriver, bank).layout, nullptr) << bank;
     }
     EXPECT_EQ(GameDriver.GfxRomData, rom);
-    EXPECT_EQ(WithBitmaps(), std::vector<int>{0});
+    ASSERT_EQ(WithBitmaps(), std::vector<int>{0});
     EXPECT_EQ(getpixel(Bitmap(0), 0, 0), 18);
     // More records than GfxDecodes counts: the count rules.
     GameDriver.GfxDecodes = 1;
@@ -371,7 +371,7 @@ TEST_F(SwitchBankTest, ABankWhoseBitmapCannotBeMadeLeavesTheOldBankCurrent) {
     test::Prompts().Reset();
     EXPECT_FALSE(SwitchBank(0, 2));
     EXPECT_EQ(test::Prompts().Errors(), std::vector<std::string>{"CreateBitmap failed"});
-    EXPECT_EQ(WithBitmaps(), std::vector<int>{0});
+    ASSERT_EQ(WithBitmaps(), std::vector<int>{0});
     EXPECT_EQ(getpixel(Bitmap(0), 3, 3), 18);
     EXPECT_TRUE(GameDriver.GfxBanks[0].storedInto);
     EXPECT_EQ(GameDriver.GfxRomData[3], 0x00);
@@ -389,7 +389,7 @@ TEST_F(SwitchBankTest, ABankThatCannotBeStoredKeepsItsEdits) {
     EXPECT_FALSE(SwitchBank(0, 1));
     EXPECT_EQ(test::Prompts().Errors(), std::vector<std::string>{"Bank 1 not stored: plane count out of range"});
     EXPECT_EQ(GameDriver.GfxRomData, rom);
-    EXPECT_EQ(WithBitmaps(), std::vector<int>{0});
+    ASSERT_EQ(WithBitmaps(), std::vector<int>{0});
     EXPECT_EQ(getpixel(Bitmap(0), 3, 3), 18);
     EXPECT_TRUE(GameDriver.GfxBanks[0].storedInto);
     // Once the layout can be encoded again the edit reaches the image.
@@ -412,6 +412,21 @@ TEST_F(SwitchBankTest, AnUnchangedBankIsNotEncodedAgain) {
     ASSERT_TRUE(SwitchBank(1, 0));
     EXPECT_EQ(GameDriver.GfxRomData[0], 0x80);
     EXPECT_FALSE(GameDriver.GfxBanks[0].storedInto);
+}
+
+// Decoding a bank makes its bitmap what the ROM image says, so the bank
+// counts as unchanged: leaving it then encodes nothing.
+TEST_F(SwitchBankTest, DecodingABankLeavesItUnchanged) {
+    ASSERT_TRUE(SwitchBank(-1, 0));
+    ASSERT_TRUE(Bitmap(0));
+    putpixel(Bitmap(0), 0, 0, 18);
+    MarkBankChanged(0);
+    ASSERT_TRUE(DecodeBank(GameDriver, 0));
+    EXPECT_FALSE(GameDriver.GfxBanks[0].storedInto);
+    EXPECT_EQ(getpixel(Bitmap(0), 0, 0), 17);
+    putpixel(Bitmap(0), 0, 0, 18);  // drawn behind the model's back
+    ASSERT_TRUE(SwitchBank(0, 1));
+    EXPECT_EQ(GameDriver.GfxRomData[0], 0x00);
 }
 
 TEST_F(SwitchBankTest, QuarterTurnBanksUseTheLayoutSize) {

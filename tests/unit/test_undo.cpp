@@ -23,6 +23,7 @@
 #include "palette/palette_view.h"
 #include "rom/bank_switch.h"
 #include "rom/ips_patch.h"
+#include "rom/bank_sprites.h"
 #include "undo/history.h"
 
 namespace {
@@ -286,6 +287,62 @@ TEST_F(UndoTest, AddedPaletteGoesAndComesBack) {
     EXPECT_EQ(GameDriver.PaletteCounts[4], before + 1);
     EXPECT_EQ(EditorState.CurrentPalette, before) << "the palette that came back is shown";
     EXPECT_EQ(GameDriver.Palettes[4].back().b, 3);
+}
+
+// A step whose changes depend on each other: a sprite named twice (changed
+// and changed back, beside a change to another sprite) is one change, kept
+// from the first naming, and a group grown by two palettes loses the last
+// one first. Undo brings everything back as before the step; redo as after.
+TEST_F(UndoTest, AStepThatNamesAThingTwiceOrGrowsAGroupByTwoUndoesWhole) {
+    auto storeSprite = [](int n, int color) {
+        BITMAP* sprite = create_bitmap_ex(8, 16, 16);
+        clear_to_color(sprite, color);
+        StoreSprite(GameDriver, EditorState.CurrentBank, n, sprite);
+        destroy_bitmap(sprite);
+    };
+    const std::vector<Op> cases = {
+        {"a sprite changed and changed back", true,
+         [=](UndoTest&) {
+             UndoStep step;
+             BITMAP* original = create_bitmap_ex(8, 16, 16);
+             FetchSprite(GameDriver, EditorState.CurrentBank, 5, original);
+             storeSprite(5, 30);
+             StoreSprite(GameDriver, EditorState.CurrentBank, 5, original);
+             storeSprite(6, 31);
+             destroy_bitmap(original);
+         }},
+        {"a sprite changed twice", true,
+         [=](UndoTest&) {
+             UndoStep step;
+             storeSprite(5, 30);
+             storeSprite(5, 32);
+         }},
+        {"a group grown by two palettes", true,
+         [](UndoTest&) {
+             std::vector<PaletteColor> colors = GameDriver.Palettes[4];
+             colors.insert(colors.end(), 16, PaletteColor{1, 2, 3, 0});
+             colors.insert(colors.end(), 16, PaletteColor{4, 5, 6, 0});
+             StorePaletteGroup(4, colors);
+         }},
+    };
+    for (const Op& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::MakeFakeGame({{16, 16, 40, 4}, {8, 8, 60, 2}, {16, 16, 20, 4}});
+        ClearUndoHistory();
+        const Snapshot start = Take();
+        c.run(*this);
+        ASSERT_EQ(UndoSteps(), 1u);
+        const Snapshot end = Take();
+        ASSERT_FALSE(end == start);
+        ASSERT_TRUE(Undo());
+        const Snapshot undone = Take();
+        EXPECT_EQ(undone.counts, start.counts);
+        EXPECT_EQ(undone.palettes, start.palettes);
+        EXPECT_TRUE(undone.rom == start.rom) << "the bank's sprites differ";
+        EXPECT_TRUE(undone == start);
+        ASSERT_TRUE(Redo());
+        EXPECT_TRUE(Take() == end);
+    }
 }
 
 TEST_F(UndoTest, OpeningAnotherGameAndApplyingPatchesStartAFreshHistory) {
