@@ -1,4 +1,4 @@
-# duzuva-batch as scripts run it, with no X server: help and usage statuses,
+# duzuva-batch as scripts run it, with no X server: help, usage and failure statuses,
 # eight runs in parallel over eight copies of the demo game, and eight in
 # parallel over one copy, each a whole-bank round trip that must leave every
 # ROM file byte for byte as it was, whole, with its backup.
@@ -98,4 +98,38 @@ cp "$SOURCE_DIR/demo/demo/tiles.bin" "$g/demo/tiles.bin"
 [ "$(status_of "$BATCH" --dir "$g" apply demo)" = 0 ] || fail "apply: $(cat "$WORK/err")"
 cmp -s "$g/demo/tiles.bin" "$WORK/saved-tiles.bin" || fail "apply did not rebuild the saved tiles.bin"
 note "patch then apply rebuilds the saved files"
+# The failing statuses: a check that finds a changed ROM file, a bank or a
+# palette past the game's range, patches that cannot be read. Each says why
+# on standard error and leaves the ROM files as they were.
+f="$WORK/failing"
+"$SOURCE_DIR/scripts/demo-dir" "$f" >/dev/null
+[ "$(status_of "$BATCH" --dir "$f" check demo)" = 0 ] || fail "check without CRC32s"
+printf '\n[Crc]\nRom1 = 0x12345678\n' >>"$f/drivers/demo.ini"
+[ "$(status_of "$BATCH" --dir "$f" check demo)" = 1 ] || fail "a failed check is not status 1"
+grep -qx 'font.bin' "$WORK/out" || fail "the failed check does not name font.bin"
+grep -q '^duzuva-batch: .*fails the CRC check' "$WORK/err" || fail "no message for the failed check"
+banks=$("$BATCH" --dir "$f" info demo | grep -c '^bank ')
+planes=$("$BATCH" --dir "$f" info demo | sed -n 's/^bank 1: [0-9x]*, \([0-9]*\) plane.*/\1/p')
+palettes=$("$BATCH" --dir "$f" info demo | grep -c "^palette [0-9]* of $planes plane")
+[ "$palettes" -gt 0 ] || fail "info lists no palette for bank 1"
+for args in "export demo $((banks + 1)) $f/x.pcx" "csource demo $((banks + 1)) $f/x.c" \
+            "export demo 1 $f/x.pcx --palette $((palettes + 1))"; do
+  # shellcheck disable=SC2086
+  [ "$(status_of "$BATCH" --dir "$f" $args)" = 2 ] || fail "status of '$args' is not 2"
+  grep -q '^duzuva-batch: demo has ' "$WORK/err" || fail "no range message for '$args'"
+done
+[ ! -e "$f/x.pcx" ] && [ ! -e "$f/x.c" ] || fail "a refused export wrote a file"
+"$BATCH" --dir "$f" export demo 3 "$f/tiles.pcx" >/dev/null
+"$BATCH" --dir "$f" import demo 3 "$f/tiles.pcx" >/dev/null || fail "import that makes the backups"
+mkdir -p "$f/demo/razavode"
+# Not a patch; a header alone; a record cut after its offset; one cut in its data.
+for patch in 'NOT A PATCH' 'PATCH' 'PATCH\000\000\020' 'PATCH\000\000\020\000\002\001'; do
+  # shellcheck disable=SC2059
+  printf "$patch" >"$f/demo/razavode/tiles.bin"
+  [ "$(status_of "$BATCH" --dir "$f" apply demo)" = 1 ] || fail "the broken patch '$patch' is not status 1"
+  grep -q '^duzuva-batch: ' "$WORK/err" ||
+    fail "no message for the broken patch '$patch'"
+  cmp -s "$f/demo/tiles.bin" "$SOURCE_DIR/demo/demo/tiles.bin" || fail "the broken patch '$patch' changed tiles.bin"
+done
+note "failing statuses"
 echo PASS
