@@ -23,6 +23,7 @@
 #include "model/preferences.h"
 #include "shell/texts.h"
 #include "widgets/allegro_prompts.h"
+#include "widgets/desktop_clipboard.h"
 #include "model/interface_colors.h"
 #include "widgets/screen_scale.h"
 #include "widgets/widgets.h"
@@ -184,6 +185,7 @@ int RunDuzuva(int argc, char** argv) {
         printf("Unable to select graphics mode\n");
     } else {
         InstallWidgetKit();
+        StartDesktopClipboard();
         SetPromptResponder(&ScreenPrompts());
         SetCatalogueProgress(&ScreenCataloguePanel());
         StartupPending = true;
@@ -193,6 +195,7 @@ int RunDuzuva(int argc, char** argv) {
         do_dialog(MainDialog(), -1);
         SetCatalogueProgress(nullptr);
         SetPromptResponder(nullptr);
+        StopDesktopClipboard();
         LeaveScaledMode();
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
     }

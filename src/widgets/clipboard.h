@@ -8,7 +8,7 @@
 #include <string>
 
 // The clipboard's text, or "" when there is none, no X server, or the owner
-// does not answer within a fraction of a second.
+// does not answer within a second.
 std::string ReadClipboardText();
 
 // Tests replace the X server with a function of their own; nullptr puts the
