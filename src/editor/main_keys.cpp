@@ -11,7 +11,9 @@
 namespace {
 
 constexpr int kEscape = 27;
-constexpr int kCtrlY = 25;  // the characters of Ctrl with a letter
+constexpr int kCtrlC = 3;  // the characters of Ctrl with a letter
+constexpr int kCtrlV = 22;
+constexpr int kCtrlY = 25;
 constexpr int kCtrlZ = 26;
 constexpr int kEditSpriteSide = 16;
 
@@ -71,6 +73,8 @@ int MainKeys(int msg, DIALOG* d, int c) {
             // Ctrl+Shift+Z normally arrives as Ctrl+Y (see InstallUndoHooks).
             if (c == (KEY_Z << 8 | kCtrlZ)) return key_shifts & KB_SHIFT_FLAG ? RedoCommand() : UndoCommand();
             if (c == (KEY_Y << 8 | kCtrlY)) return RedoCommand();
+            if (c == (KEY_C << 8 | kCtrlC)) return CopySpriteCommand();
+            if (c == (KEY_V << 8 | kCtrlV)) return PasteSpriteCommand();
             if (c >> 8 == KEY_P) SnapshotCommand();
             break;
         default:

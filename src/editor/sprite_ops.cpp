@@ -4,6 +4,9 @@
 
 #include "editor/commands.h"
 #include "editor/sprite_transforms.h"
+#include "export/bank_picture.h"
+#include "export/picture_clipboard.h"
+#include "export/picture_dialogs.h"
 #include "model/editor_state.h"
 #include "model/interface_colors.h"
 #include "palette/palette_view.h"
@@ -84,14 +87,35 @@ void CopySprite() {
     if (!copy) return;
     blit(sprite, copy.get(), 0, 0, 0, 0, sprite->w, sprite->h);
     SpriteClipboard = std::move(copy);
+    // Paint programs get the sprite as the bank pictures show it.
+    if (BitmapPtr picture = MakeBankPicture(sprite, sprite->w, sprite->h, 1, 1)) {
+        PALETTE palette;
+        DisplayPictureColors(palette);
+        OfferPictureToClipboard(picture.get(), palette);
+    }
 }
 
 void PasteSprite() {
     BITMAP* sprite = EditorState.EditSprite.get();
-    if (!sprite || !SpriteClipboard) return;
-    UndoStep step;
-    step.EditSprite();
-    blit(SpriteClipboard.get(), sprite, 0, 0, 0, 0, sprite->w, sprite->h);
+    if (!sprite) return;
+    // A picture another program copied comes first; this program's own
+    // clipboard serves when there is none.
+    PALETTE palette;
+    DisplayPictureColors(palette);
+    const ClipboardPicture picture =
+        TakeClipboardPicture(sprite->w, sprite->h, palette, PaletteView.count);
+    if (picture.status == ClipboardPictureStatus::Refused) {
+        ShowPictureLoadError();
+        return;
+    }
+    BITMAP* source = picture.pixels ? picture.pixels.get() : SpriteClipboard.get();
+    if (!source) return;
+    {
+        UndoStep step;
+        step.EditSprite();
+        blit(source, sprite, 0, 0, 0, 0, sprite->w, sprite->h);
+    }
+    if (picture.inexact > 0) ShowNearestColorsNotice(picture.inexact);
 }
 
 void FreeSpriteClipboard() { SpriteClipboard.reset(); }

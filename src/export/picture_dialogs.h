@@ -7,6 +7,7 @@
 
 #include <allegro.h>
 
+#include <cstdint>
 #include <string>
 
 #include "model/game_model.h"
@@ -19,6 +20,11 @@ int SaveBankPcx();
 int LoadFromPcx();
 // "Sav&e C Source": the current bank's ROM bytes as a C array.
 int SaveCSource();
+
+// The error box of a picture that cannot be read: a file, or the clipboard's.
+void ShowPictureLoadError();
+// The notice after a paste that gave `pixels` pixels the nearest colour.
+void ShowNearestColorsNotice(int64_t pixels);
 
 // How the two dialogs are run: do_dialog by default; tests answer them.
 // Returns the index of the object that closed the dialog.

@@ -10,6 +10,7 @@
 #include "model/editor_state.h"
 #include "model/interface_colors.h"
 #include "model/prompts.h"
+#include "model/text.h"
 #include "undo/history.h"
 #include "widgets/callback_button.h"
 #include "widgets/drawing.h"
@@ -237,6 +238,14 @@ DIALOG* RegionDialog(BITMAP* picture, RegionViewState* state) {
     return g_region;
 }
 
+void ShowPictureLoadError() { ShowAlert("", "Unable to load the bitmap", "", "&Bummin", nullptr, 'b', 0); }
+
+void ShowNearestColorsNotice(int64_t pixels) {
+    const std::string count = pixels == 1 ? std::string("1 pixel had no exact colour")
+                                          : Format("%lld pixels had no exact colour", static_cast<long long>(pixels));
+    ShowAlert("Pasted with the nearest colours:", count.c_str(), "in the palette.", "&Ok", nullptr, 'o', 0);
+}
+
 void TakeSpriteFromPicture(BITMAP* picture, int x, int y) {
     UndoStep step;
     step.EditSprite();
@@ -256,7 +265,7 @@ int LoadFromPcx() {
     BitmapPtr importPicture = ReadPicture(path);
     ShowModePointer();
     if (!importPicture) {
-        ShowAlert("", "Unable to load the bitmap", "", "&Bummin", nullptr, 'b', 0);
+        ShowPictureLoadError();
     } else {
         const GfxDecode* layout = LayoutRecord(EditorState.CurrentBank);
         WrapToBankColors(importPicture.get(), layout ? layout->planes : 0);

@@ -10,6 +10,9 @@ the five row filters), with the standard library only.
   picture_tool.py set   FILE X Y VALUE            one pixel changed, same format
   picture_tool.py get   FILE X Y                  prints the index at (X, Y)
   picture_tool.py same  FILE FILE                 the same indices and palette
+  picture_tool.py sprite FILE DRIVER ROMDIR BANK N PALETTE
+        the picture is sprite N of the bank alone, its palette starts with
+        the driver's palette
 """
 import os
 import struct
@@ -142,12 +145,14 @@ def level(c):
     return (c << 2) | (c >> 4)
 
 
-def check_bank(path, driver, romdir, bank, palette, per_row):
+def check_bank(path, driver, romdir, bank, palette, per_row, only=None):
     import make_demo
     rows, pal = load(path)
     _, lays, roms, palettes = make_demo.read_driver(driver)
     lay = lays[bank]
     pics = make_demo.decode(make_demo.load_image(roms, romdir), lay)
+    if only is not None:
+        pics = [pics[only]]
     w, h = lay["width"], lay["height"]
     cells = (len(pics) + per_row - 1) // per_row
     if (len(rows[0]), len(rows)) != (per_row * w, cells * h):
@@ -179,6 +184,9 @@ def main(argv):
     if cmd == "bank":
         a = argv[2:]
         return 0 if check_bank(a[0], a[1], a[2], int(a[3]), int(a[4]), int(a[5])) else 1
+    if cmd == "sprite":
+        a = argv[2:]
+        return 0 if check_bank(a[0], a[1], a[2], int(a[3]), int(a[5]), 1, int(a[4])) else 1
     if cmd == "same":
         (a, pa), (b, pb) = load(argv[2]), load(argv[3])
         if a != b:

@@ -1,0 +1,234 @@
+#include "export/pasted_picture.h"
+
+#include <allegro.h>
+#include <png.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
+
+#include "export/picture_file.h"
+#include "model/game_model.h"
+
+namespace {
+
+bool Fits(int64_t w, int64_t h) { return w > 0 && h > 0 && w * h <= kMaxPicturePixels; }
+
+uint32_t Le32(const uint8_t* p) {
+    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+int Le16(const uint8_t* p) { return p[0] | p[1] << 8; }
+
+// ---- PNG -------------------------------------------------------------------
+
+struct PngInput {
+    const uint8_t* data;
+    size_t size;
+    size_t at;
+};
+
+void ReadBytes(png_structp png, png_bytep out, png_size_t n) {
+    auto* in = static_cast<PngInput*>(png_get_io_ptr(png));
+    if (n > in->size - in->at) png_error(png, "the data ends early");
+    std::memcpy(out, in->data + in->at, n);
+    in->at += n;
+}
+
+[[noreturn]] void Failed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void Warned(png_structp, png_const_charp) {}
+
+// What the reader needs across libpng's long jump lives here, outside the
+// function that sets the jump.
+struct PngWork {
+    PngInput input;
+    int keepW, keepH;
+    PastedPicture picture;
+    std::vector<uint8_t> rows;     // the kept rows, whole width
+    std::vector<uint8_t> scratch;  // every other row
+    size_t rowBytes = 0;
+};
+
+// Every row of the picture is read, so damage anywhere refuses it; only the
+// rows kept are stored.
+bool ReadPng(PngWork* work) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Failed, Warned);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &work->input, ReadBytes);
+    png_read_info(png, info);
+    png_uint_32 w = 0, h = 0;
+    int depth = 0, type = 0;
+    png_get_IHDR(png, info, &w, &h, &depth, &type, nullptr, nullptr, nullptr);
+    if (!Fits(w, h)) png_longjmp(png, 1);
+    PastedPicture& picture = work->picture;
+    picture.indexed = type == PNG_COLOR_TYPE_PALETTE;
+    if (picture.indexed) {
+        if (depth < 8) png_set_packing(png);
+        png_colorp colors = nullptr;
+        int count = 0;
+        if (png_get_PLTE(png, info, &colors, &count))
+            for (int i = 0; i < std::min(count, PAL_SIZE); ++i)
+                picture.palette[i] = {colors[i].red, colors[i].green, colors[i].blue, 255};
+        png_bytep alpha = nullptr;
+        int alphas = 0;
+        if (png_get_tRNS(png, info, &alpha, &alphas, nullptr))
+            for (int i = 0; i < std::min(alphas, PAL_SIZE); ++i) picture.palette[i].a = alpha[i];
+    } else {
+        // Everything else becomes 8-bit red, green, blue and opacity.
+        png_set_expand(png);
+        png_set_strip_16(png);
+        if (!(type & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png);
+        if (!(type & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
+            png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+    }
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const size_t pixelBytes = picture.indexed ? 1 : 4;
+    work->rowBytes = png_get_rowbytes(png, info);
+    if (work->rowBytes != size_t{w} * pixelBytes) png_longjmp(png, 1);
+    picture.width = std::min<int>(static_cast<int>(w), work->keepW);
+    picture.height = std::min<int>(static_cast<int>(h), work->keepH);
+    work->rows.assign(work->rowBytes * static_cast<size_t>(picture.height), 0);
+    work->scratch.assign(work->rowBytes, 0);
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 y = 0; y < h; ++y) {
+            png_bytep row = y < static_cast<png_uint_32>(picture.height)
+                                ? work->rows.data() + work->rowBytes * y
+                                : work->scratch.data();
+            png_read_row(png, row, nullptr);
+        }
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+// The kept rows cut to the kept width.
+void CutToWidth(PngWork& work) {
+    PastedPicture& picture = work.picture;
+    const size_t pixelBytes = picture.indexed ? 1 : 4;
+    const size_t keep = pixelBytes * static_cast<size_t>(picture.width);
+    picture.pixels.resize(keep * static_cast<size_t>(picture.height));
+    for (int y = 0; y < picture.height; ++y)
+        std::memcpy(picture.pixels.data() + keep * y, work.rows.data() + work.rowBytes * y, keep);
+}
+
+// ---- BMP -------------------------------------------------------------------
+
+// The library reads a BMP from a PACKFILE; this one hands it the bytes.
+struct ByteSource {
+    std::span<const uint8_t> bytes;
+    size_t at = 0;
+
+    static int Close(void*) { return 0; }
+    static int Getc(void* user) {
+        auto* s = static_cast<ByteSource*>(user);
+        return s->at < s->bytes.size() ? s->bytes[s->at++] : EOF;
+    }
+    static int Ungetc(int c, void* user) {
+        auto* s = static_cast<ByteSource*>(user);
+        if (s->at == 0) return EOF;
+        --s->at;
+        return c;
+    }
+    static long Read(void* p, long n, void* user) {
+        auto* s = static_cast<ByteSource*>(user);
+        const size_t k = std::min(static_cast<size_t>(std::max(n, 0L)), s->bytes.size() - s->at);
+        std::memcpy(p, s->bytes.data() + s->at, k);
+        s->at += k;
+        return static_cast<long>(k);
+    }
+    static int Putc(int, void*) { return EOF; }
+    static long Write(const void*, long, void*) { return 0; }
+    static int Seek(void* user, int offset) {
+        auto* s = static_cast<ByteSource*>(user);
+        if (offset < 0 || static_cast<size_t>(offset) > s->bytes.size() - s->at) return -1;
+        s->at += static_cast<size_t>(offset);
+        return 0;
+    }
+    static int Eof(void* user) {
+        auto* s = static_cast<ByteSource*>(user);
+        return s->at >= s->bytes.size();
+    }
+    static int Error(void*) { return 0; }
+};
+
+const PACKFILE_VTABLE kByteSource = {ByteSource::Close, ByteSource::Getc,  ByteSource::Ungetc,
+                                     ByteSource::Read,  ByteSource::Putc,  ByteSource::Write,
+                                     ByteSource::Seek,  ByteSource::Eof,   ByteSource::Error};
+
+// The header of an uncompressed Windows BMP whose pixel rows all lie within
+// the bytes, and no larger than the picture limits.
+bool BmpHeaderFits(std::span<const uint8_t> b) {
+    constexpr size_t kFileHeader = 14, kInfoHeader = 40;
+    if (b.size() < kFileHeader + kInfoHeader || b[0] != 'B' || b[1] != 'M') return false;
+    const uint32_t offset = Le32(&b[10]), infoSize = Le32(&b[14]);
+    const int64_t w = static_cast<int32_t>(Le32(&b[18]));
+    const int64_t h = static_cast<int32_t>(Le32(&b[22]));
+    const int planes = Le16(&b[26]), bits = Le16(&b[28]);
+    const uint32_t compression = Le32(&b[30]);
+    constexpr uint32_t kUncompressed = 0;
+    if (infoSize < kInfoHeader || planes != 1 || compression != kUncompressed) return false;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return false;
+    // Rows stored top to bottom (a negative height) are refused as well: the
+    // library reads them upside down.
+    if (!Fits(w, h)) return false;
+    const uint64_t stride = (static_cast<uint64_t>(w) * bits + 31) / 32 * 4;
+    return offset <= b.size() && stride * static_cast<uint64_t>(h) <= b.size() - offset;
+}
+
+}  // namespace
+
+std::optional<PastedPicture> DecodePastedPng(std::span<const uint8_t> bytes, int keepW, int keepH) {
+    if (keepW <= 0 || keepH <= 0) return std::nullopt;
+    PngWork work{{bytes.data(), bytes.size(), 0}, keepW, keepH, {}, {}, {}, 0};
+    if (!ReadPng(&work)) return std::nullopt;
+    CutToWidth(work);
+    return std::move(work.picture);
+}
+
+std::optional<PastedPicture> DecodePastedBmp(std::span<const uint8_t> bytes, int keepW, int keepH) {
+    if (keepW <= 0 || keepH <= 0 || !BmpHeaderFits(bytes)) return std::nullopt;
+    ByteSource source{bytes};
+    PACKFILE* f = pack_fopen_vtable(&kByteSource, &source);
+    if (!f) return std::nullopt;
+    // Colours as the file holds them: no conversion to the screen's depth.
+    const int conversion = get_color_conversion();
+    set_color_conversion(COLORCONV_NONE);
+    PALETTE palette;
+    BitmapPtr bmp(load_bmp_pf(f, palette));
+    set_color_conversion(conversion);
+    pack_fclose(f);
+    if (!bmp) return std::nullopt;
+
+    PastedPicture picture;
+    const int depth = bitmap_color_depth(bmp.get());
+    picture.indexed = depth == 8;
+    picture.width = std::min(bmp->w, keepW);
+    picture.height = std::min(bmp->h, keepH);
+    if (picture.indexed)
+        for (int i = 0; i < PAL_SIZE; ++i)
+            picture.palette[i] = {static_cast<uint8_t>(_rgb_scale_6[palette[i].r & 63]),
+                                  static_cast<uint8_t>(_rgb_scale_6[palette[i].g & 63]),
+                                  static_cast<uint8_t>(_rgb_scale_6[palette[i].b & 63]), 255};
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const int c = getpixel(bmp.get(), x, y);
+            if (picture.indexed) {
+                picture.pixels.push_back(static_cast<uint8_t>(c));
+                continue;
+            }
+            const uint8_t rgba[4] = {static_cast<uint8_t>(getr_depth(depth, c)),
+                                     static_cast<uint8_t>(getg_depth(depth, c)),
+                                     static_cast<uint8_t>(getb_depth(depth, c)), 255};
+            picture.pixels.insert(picture.pixels.end(), rgba, rgba + 4);
+        }
+    return picture;
+}

@@ -1,0 +1,42 @@
+// Pictures on the desktop's clipboard: what this program copies goes there
+// as an indexed PNG, and a picture another program copied comes back mapped
+// to the display palette. Both sides take plain arguments, so the edit
+// sprite and any larger picture (a whole arrangement) go the same way.
+#pragma once
+
+#include <allegro.h>
+
+#include <cstdint>
+
+#include "model/game_model.h"
+
+// The types a paste takes, in the order it prefers them.
+constexpr const char* kPngType = "image/png";
+constexpr const char* kBmpType = "image/bmp";
+// More than any picture within the picture limits needs.
+constexpr size_t kMaxClipboardPicture = size_t{160} << 20;
+
+// Offers `picture`, 8-bit with colour numbers as pixel values, with
+// `palette` (256 entries in 6-bit levels) as "image/png". False when the PNG
+// cannot be made or the clipboard cannot be taken.
+bool OfferPictureToClipboard(BITMAP* picture, const RGB* palette);
+
+// The 256-entry palette of such a picture from the display palette, at the
+// levels the screen shows (the palette of the bank pictures).
+void DisplayPictureColors(RGB* palette);
+
+enum class ClipboardPictureStatus {
+    None,     // no picture offered (or this program's own, or no answer in time)
+    Refused,  // too large or damaged: nothing may change
+    Ok,
+};
+
+struct ClipboardPicture {
+    ClipboardPictureStatus status = ClipboardPictureStatus::None;
+    BitmapPtr pixels;     // screen colours, at most keepW x keepH
+    int64_t inexact = 0;  // pixels given the nearest colour
+};
+
+// The top-left keepW x keepH of the picture on the clipboard in the colours
+// of `palette` (display colours in 6-bit levels), with numbers below `count`.
+ClipboardPicture TakeClipboardPicture(int keepW, int keepH, const RGB* palette, int count);
