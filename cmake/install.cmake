@@ -29,7 +29,8 @@ add_custom_target(compressed_docs ALL DEPENDS ${DUZUVA_GZ_FILES})
 install(FILES ${DUZUVA_GZ_DIR}/duzuva.1.gz ${DUZUVA_GZ_DIR}/duzuva-batch.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${DUZUVA_GZ_DIR}/changelog.gz DESTINATION ${DUZUVA_DOC} RENAME changelog.gz)
-install(FILES README.md LICENSE packaging/copyright DESTINATION ${DUZUVA_DOC})
+# The licence text is the Debian copyright file.
+install(FILES README.md packaging/copyright DESTINATION ${DUZUVA_DOC})
 
 install(FILES packaging/duzuva.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 foreach(size 16 32 48 128 256)
@@ -44,16 +45,16 @@ set(CPACK_PACKAGE_NAME duzuva)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "The Duzuva developers <developers@duzuva.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "editor for the tile and sprite graphics of arcade ROMs")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "editor for the tile and sprite graphics of arcade ROMs
- Duzuva decodes the graphics ROM images of arcade games into banks of
- sprites as a small text driver file per game describes them, lets you
- paint, flip, turn and recolour them, and writes the ROM files back
- bit-exact after a one-time backup. It makes and applies IPS and BPS
- patches and moves graphics in and out through PCX and PNG pictures and
- C source. Driver files for many real games come with it; no ROM data
- does.
- .
- duzuva-batch does the same work on whole banks from the command line.")
+# The extended description; CPack puts the summary above it and indents it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Duzuva decodes the graphics ROM images of arcade games into banks of
+sprites as a small text driver file per game describes them, lets you
+paint, flip, turn and recolour them, and writes the ROM files back
+bit-exact after a one-time backup. It makes and applies IPS and BPS
+patches and moves graphics in and out through PCX and PNG pictures and
+C source. Driver files for many real games come with it; no ROM data
+does.
+
+duzuva-batch does the same work on whole banks from the command line.")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://duzuva.example.org/")

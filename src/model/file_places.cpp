@@ -16,17 +16,6 @@ constexpr const char* kDriversName = "drivers";
 constexpr const char* kRomsName = "roms";
 constexpr const char* kDemoName = "demo";
 constexpr const char* kHelpName = "txt";
-constexpr const char* kPreferencesName = "duzuva.ini";
-
-// What a new home's duzuva.ini holds: the keys a new preferences file
-// starts with, the ROM path being the home's roms/.
-constexpr const char* kHomePreferences =
-    "[System]\n"
-    "Version_Major = 1\n"
-    "Version_Minor = 1\n"
-    "Info = This file was created from within Duzuva.\n"
-    "Author = Duzuva\n"
-    "ROMPath = roms\n";
 
 FilePlaces g_places;
 
@@ -119,19 +108,7 @@ bool PrepareUserHome(const FilePlaces& places, std::string* error) {
     if (!MakePrivateDirectory(home / kDriversName, error)) return false;
     if (!MakePrivateDirectory(home / kRomsName, error)) return false;
 
-    const fs::path preferences = home / kPreferencesName;
     std::error_code ec;
-    if (!fs::exists(preferences, ec)) {
-        std::ofstream out(preferences, std::ios::binary);
-        out << kHomePreferences;
-        out.close();
-        if (!out) {
-            if (error) *error = "cannot write " + preferences.string();
-            return false;
-        }
-        fs::permissions(preferences, fs::perms::owner_read | fs::perms::owner_write, ec);
-    }
-
     const fs::path demo = home / kRomsName / kDemoName;
     const fs::path installedDemo = fs::path(places.share) / kDemoName;
     if (!places.share.empty() && IsDirectory(installedDemo) && !fs::exists(demo, ec))

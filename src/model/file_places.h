@@ -41,9 +41,9 @@ void SetFilePlaces(const FilePlaces& places);
 bool EnterFilePlaces(const std::string& exePath, std::string* error);
 
 // On the first start the home and its drivers/ and roms/ are made private
-// to the user; a missing duzuva.ini is created with the ROM path "roms"
-// (inside the home) and a missing roms/demo is filled with the installed
-// demo game. Whatever already exists is left as it is.
+// to the user and a missing roms/demo is filled with the installed demo
+// game; whatever already exists is left as it is. (The editor's first run
+// there creates duzuva.ini, whose ROM path is then the home's roms/.)
 bool PrepareUserHome(const FilePlaces& places, std::string* error);
 
 // The installed driver pack behind the user's drivers/, and the installed

@@ -1,5 +1,7 @@
 #include "model/preferences.h"
 
+#include "model/file_places.h"
+
 #include <termios.h>
 #include <unistd.h>
 
@@ -110,14 +112,18 @@ int ParseScale(const char* text) {
 
 void SetConsoleKeyWaiter(ConsoleKeyWaiter waiter) { g_waiter = waiter; }
 
+const char* DefaultRomPath() {
+    return CurrentFilePlaces().kind == PlaceKind::UserHome ? kHomeRomPath : kDefaultRomPath;
+}
+
 void ReadPreferences() {
     Preferences.H_Res = get_config_int(kSection, "H_Res", Preferences.H_Res);
     Preferences.V_Res = get_config_int(kSection, "V_Res", Preferences.V_Res);
     Preferences.Driver_Subdirs = ReadOnOff("Driver_Subdirs", Preferences.Driver_Subdirs);
     Preferences.Troll_Magic = ReadOnOff("Troll_Magic", Preferences.Troll_Magic);
     Preferences.Scale = std::max(ParseScale(get_config_string(kSection, "Scale", "0")), 0);
-    const char* path = get_config_string(kSection, "ROMPath", kDefaultRomPath);
-    Preferences.ROMPath = std::string(path ? path : kDefaultRomPath).substr(0, kMaxRomPath);
+    const char* path = get_config_string(kSection, "ROMPath", DefaultRomPath());
+    Preferences.ROMPath = std::string(path ? path : DefaultRomPath()).substr(0, kMaxRomPath);
     bool newFont = get_config_int(kSection, "Font", 0) != 0;
     if (newFont && NewFont)
         font = NewFont;
@@ -148,8 +154,8 @@ void LoadPreferences() {
         set_config_int(kSection, "Version_Minor", 1);
         set_config_string(kSection, "Info", "This file was created from within Duzuva.");
         set_config_string(kSection, "Author", "Duzuva");
-        set_config_string(kSection, "ROMPath", kDefaultRomPath);
-        Preferences.ROMPath = kDefaultRomPath;
+        set_config_string(kSection, "ROMPath", DefaultRomPath());
+        Preferences.ROMPath = DefaultRomPath();
         SavePreferences();
     }
 

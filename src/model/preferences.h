@@ -8,6 +8,8 @@
 
 constexpr const char* kPreferencesFile = "duzuva.ini";
 constexpr const char* kDefaultRomPath = ".;..;c:/sparcade;c:/games/mame/roms";
+// The ROM path of a run in the user's home of the program: its roms/.
+constexpr const char* kHomeRomPath = "roms";
 constexpr size_t kMaxRomPath = 1023;
 constexpr int kMaxPreferredScale = 8;
 
@@ -36,6 +38,9 @@ void SetConsoleKeyWaiter(ConsoleKeyWaiter waiter);  // nullptr: the console
 // A "Scale" value: a whole number from 0 to kMaxPreferredScale written in
 // decimal digits alone; anything else gives -1.
 int ParseScale(const char* text);
+
+// The ROM path a run takes when its preferences name none.
+const char* DefaultRomPath();
 
 void LoadPreferences();
 void ReadPreferences();

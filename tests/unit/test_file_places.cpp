@@ -95,18 +95,16 @@ TEST_F(FilePlacesTest, TheFirstStartMakesAPrivateHomeWithTheDemoGame) {
         ASSERT_EQ(stat(d.c_str(), &st), 0) << d;
         EXPECT_EQ(st.st_mode & 0777, 0700u) << d;
     }
-    struct stat st {};
-    ASSERT_EQ(stat((home / "duzuva.ini").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_NE(test::ReadFile(home / "duzuva.ini").find("ROMPath = roms\n"), std::string::npos);
     EXPECT_EQ(test::ReadFile(home / "roms" / "demo" / "font.bin"), "demo bytes");
+    // Preferences that name no ROM path look in the home's roms/.
+    EXPECT_STREQ(DefaultRomPath(), "roms");
 
     // A later start keeps whatever the user changed.
-    test::WriteFile(home / "duzuva.ini", "[System]\nROMPath = mine\n");
     test::WriteFile(home / "roms" / "demo" / "font.bin", "edited");
     Enter(dir_ / "start");
-    EXPECT_EQ(test::ReadFile(home / "duzuva.ini"), "[System]\nROMPath = mine\n");
     EXPECT_EQ(test::ReadFile(home / "roms" / "demo" / "font.bin"), "edited");
+    SetFilePlaces(FilePlaces{});
+    EXPECT_STREQ(DefaultRomPath(), kDefaultRomPath);
 }
 
 TEST_F(FilePlacesTest, DriversAreLookedUpInTheUsersDirectoryThenTheInstalledPack) {
