@@ -20,8 +20,9 @@ constexpr size_t kCopyBlock = 1 << 20;
 
 // Writes a copy through a new file and a rename: `copy` hands the bytes to
 // the writer it is given and tells whether it read them all. The whole
-// source is copied before its length is judged, so a source of the wrong
-// length leaves a complete copy behind.
+// source is copied before its length is judged, so a source too short
+// leaves a complete copy behind. A longer one is no fault: saving rewrites
+// only the bytes its entry gives and keeps the rest.
 template <typename Copy>
 bool WriteCopy(const std::string& destination, int64_t size, Copy copy) {
     SafeFileWriter out(destination);
@@ -43,7 +44,7 @@ bool WriteCopy(const std::string& destination, int64_t size, Copy copy) {
         ShowError("Couldn't create backup");
         return false;
     }
-    if (copied != size) {
+    if (copied < size) {
         ShowError("Couldn't copy ROM");
         return false;
     }

@@ -25,8 +25,9 @@ bool BackupRoms();  // of the current game
 // and then checks the number of bytes against `size`. False after the error
 // box: "Couldn't open ROM for backup" when the source cannot be read,
 // "Couldn't create backup" when the destination cannot be written,
-// "Couldn't copy ROM" when reading failed (no copy made) or the length is
-// not `size` (the complete copy stays).
+// "Couldn't copy ROM" when reading failed (no copy made) or the file is
+// shorter than `size` (the complete copy stays). A longer file is copied
+// whole, as it is.
 bool CopyRomFile(const std::string& source, const std::string& destination, int64_t size);
 
 // The zip member ROM file `name` was loaded from; null when it came from the

@@ -1,6 +1,10 @@
 #include "rom/write_roms.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -57,6 +61,28 @@ std::vector<uint8_t> SharedFileBytes(const GameDriverRecord& game, size_t i) {
     return bytes;
 }
 
+// Copies what the file at `path` holds past its first `from` bytes (another
+// dump's extra bytes, a hand-padded end) to `out`, so that saving rewrites
+// only the bytes the driver gives. Nothing when the file is no longer than
+// that or gone; false when reading it failed.
+bool KeepTail(SafeFileWriter& out, const std::string& path, int64_t from) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;
+    bool ok = ::lseek(fd, static_cast<off_t>(from), SEEK_SET) == static_cast<off_t>(from);
+    std::vector<uint8_t> block(size_t{1} << 16);
+    while (ok) {
+        const ssize_t n = ::read(fd, block.data(), block.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        ok = out.Write(block.data(), static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return ok;
+}
+
 }  // namespace
 
 bool WriteRoms(const GameDriverRecord& game) {
@@ -85,7 +111,7 @@ bool WriteRoms(const GameDriverRecord& game) {
             else
                 out.Write(from, static_cast<size_t>(rom.size));
         }
-        if (!out.Commit()) {
+        if (!KeepTail(out, GameRomPath(game, rom.name), rom.size) || !out.Commit()) {
             ShowError("Failed to save");
             return false;
         }

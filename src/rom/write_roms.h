@@ -4,8 +4,9 @@
 
 #include "model/game_model.h"
 
-// Makes the missing backups (BackupRoms), then rewrites every ROM file of
-// `game` whole from its ROM image, each through a new file and a rename, so
+// Makes the missing backups (BackupRoms), then rewrites the bytes of every
+// ROM file of `game` that its entry gives from its ROM image, keeping
+// whatever a longer file holds past them as it was, each through a new file and a rename, so
 // a failure or a kill part-way leaves every ROM file either as it was or
 // wholly new. False after the error box: the backup's error (no ROM file
 // written), "Failed to open for write" (a ROM file that cannot be written,

@@ -156,37 +156,34 @@ TEST_F(SaveTest, EveryMissingBackupIsMadeAndNoneIsOverwritten) {
     EXPECT_EQ(test::ReadBytes(BackupPath(2)), original_[2]);
 }
 
-// A ROM one byte too long: the first save copies it whole, reports it and
-// writes no ROM file; the next save backs up the rest and cuts the ROM file
-// to its size.
-TEST_F(SaveTest, ARomOneByteTooLong) {
-    for (size_t longOne : {size_t{0}, size_t{1}}) {
-        SCOPED_TRACE(longOne);
-        ResetGame();
-        original_.clear();
-        fs::remove_all("roms");
-        MakeGame({64, 64, 64});
-        Bytes longer = original_[longOne];
-        longer.push_back(0xEE);
-        test::WriteBytes(RomPath(longOne), longer);
-        Edit(3);
-        test::Prompts().Reset();
-        EXPECT_FALSE(WriteRoms());
-        EXPECT_EQ(test::Prompts().Errors(), std::vector<std::string>{"Couldn't copy ROM"});
-        EXPECT_EQ(test::ReadBytes(BackupPath(longOne)), longer);
-        for (size_t i = longOne + 1; i < 3; ++i) EXPECT_FALSE(fs::exists(BackupPath(i)));
-        EXPECT_EQ(test::ReadBytes(RomPath(longOne)), longer);
-        for (size_t i = 0; i < 3; ++i)
-            if (i != longOne) {
-                EXPECT_EQ(test::ReadBytes(RomPath(i)), original_[i]) << i;
+// A ROM file longer than its entry (another dump, a padded file): every save
+// backs it up whole, says nothing, rewrites only the entry's bytes and keeps
+// the rest of the file as it was, the second save as well as the first.
+TEST_F(SaveTest, ARomFileLongerThanItsEntryKeepsItsTail) {
+    for (size_t extra : {size_t{1}, size_t{64}, size_t{200000}}) {
+        for (size_t longOne : {size_t{0}, size_t{1}}) {
+            SCOPED_TRACE(std::to_string(extra) + " more bytes in ROM " + std::to_string(longOne));
+            ResetGame();
+            original_.clear();
+            fs::remove_all("roms");
+            MakeGame({64, 64, 64});
+            Bytes longer = original_[longOne];
+            const Bytes tail = Pattern(extra, 0xE0);
+            longer.insert(longer.end(), tail.begin(), tail.end());
+            test::WriteBytes(RomPath(longOne), longer);
+            for (int save = 0; save < 2; ++save) {
+                SCOPED_TRACE(save);
+                Edit(static_cast<uint8_t>(3 + save));
+                test::Prompts().Reset();
+                EXPECT_TRUE(WriteRoms());
+                EXPECT_TRUE(test::Prompts().asked.empty());
+                for (size_t i = 0; i < 3; ++i) {
+                    EXPECT_EQ(test::ReadBytes(BackupPath(i)), i == longOne ? longer : original_[i]) << i;
+                    Bytes expected = Saved(i);
+                    if (i == longOne) expected.insert(expected.end(), tail.begin(), tail.end());
+                    EXPECT_EQ(test::ReadBytes(RomPath(i)), expected) << i;
+                }
             }
-
-        test::Prompts().Reset();
-        EXPECT_TRUE(WriteRoms());
-        EXPECT_TRUE(test::Prompts().asked.empty());
-        for (size_t i = 0; i < 3; ++i) {
-            EXPECT_EQ(test::ReadBytes(BackupPath(i)), i == longOne ? longer : original_[i]) << i;
-            EXPECT_EQ(test::ReadBytes(RomPath(i)), Saved(i)) << i;
         }
     }
 }
@@ -206,7 +203,7 @@ TEST_F(SaveTest, CopyRomFileReportsEachFailure) {
         {"dir", "copy.bin", 3000, "Couldn't open ROM for backup", false},
         {"src.bin", "nowhere/copy.bin", 3000, "Couldn't create backup", false},
         {"src.bin", "dir", 3000, "Couldn't create backup", false},
-        {"src.bin", "copy.bin", 2999, "Couldn't copy ROM", true},
+        {"src.bin", "copy.bin", 2999, nullptr, true},  // a longer file is copied whole
         {"src.bin", "copy.bin", 3001, "Couldn't copy ROM", true},
     };
     for (const Case& c : cases) {
