@@ -22,6 +22,16 @@ int ShowAlert(const char* line1, const char* line2, const char* line3, const cha
     return 1;
 }
 
+int ShowAlert3(const char* line1, const char* line2, const char* line3, const char* button1,
+               const char* button2, const char* button3, int c1, int c2, int c3) {
+    if (g_responder)
+        return g_responder->Alert3(Text(line1), Text(line2), Text(line3), Text(button1), Text(button2),
+                                   Text(button3), c1, c2, c3);
+    for (const char* line : {line1, line2, line3})
+        if (line && *line) std::fprintf(stderr, "%s\n", line);
+    return 1;
+}
+
 bool SelectFile(const char* message, std::string& path, const char* extensions, int size) {
     if (!g_responder) return false;
     return g_responder->SelectFileSized(Text(message), path, Text(extensions), size);

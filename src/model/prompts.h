@@ -28,6 +28,13 @@ public:
                               const std::string& button2, int /*c1*/, int /*c2*/) {
         return Alert(line1, line2, line3, button1, button2);
     }
+    // Three buttons: returns 1, 2 or 3. Without one of its own a responder
+    // answers it as the two-button alert of the first two buttons.
+    virtual int Alert3(const std::string& line1, const std::string& line2, const std::string& line3,
+                       const std::string& button1, const std::string& button2, const std::string& /*button3*/,
+                       int c1, int c2, int /*c3*/) {
+        return AlertWithKeys(line1, line2, line3, button1, button2, c1, c2);
+    }
     virtual bool SelectFileSized(const std::string& message, std::string& path,
                                  const std::string& extensions, int /*size*/) {
         return SelectFile(message, path, extensions);
@@ -43,6 +50,10 @@ PromptResponder* GetPromptResponder();
 // shortcut keys c1 and c2 (0 for none). Returns 1 or 2.
 int ShowAlert(const char* line1, const char* line2, const char* line3, const char* button1,
               const char* button2, int c1, int c2);
+
+// The same with three buttons; returns 1, 2 or 3. Enter picks the first.
+int ShowAlert3(const char* line1, const char* line2, const char* line3, const char* button1,
+               const char* button2, const char* button3, int c1, int c2, int c3);
 
 // The file selector. `path` is the starting path on entry and the chosen file
 // on return; `size` is the largest path the caller accepts.

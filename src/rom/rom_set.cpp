@@ -14,6 +14,7 @@
 #include "model/plain_files.h"
 #include "model/text.h"
 #include "rom/game_paths.h"
+#include "rom/rom_stamps.h"
 #include "rom/zip_archive.h"
 
 namespace {
@@ -240,6 +241,9 @@ bool LoadRomSet(GameDriverRecord& game, const std::string& romPath, const std::v
         copy.resize(static_cast<size_t>(rom.size));
         for (size_t j = 0; j < copy.size(); ++j) copy[j] = game.GfxRomData[RomEntryIndex(rom, j)];
     }
+    // The image equals the files as they are now.
+    game.GfxRomDataSaved = SavedImage{};
+    StampRomFiles(game);
     return true;
 }
 

@@ -25,6 +25,13 @@ int AllegroPrompts::AlertWithKeys(const std::string& line1, const std::string& l
                  c1, c2);
 }
 
+int AllegroPrompts::Alert3(const std::string& line1, const std::string& line2, const std::string& line3,
+                           const std::string& button1, const std::string& button2, const std::string& button3,
+                           int c1, int c2, int c3) {
+    return alert3(OrNull(line1), OrNull(line2), OrNull(line3), OrNull(button1), OrNull(button2),
+                  OrNull(button3), c1, c2, c3);
+}
+
 bool AllegroPrompts::SelectFile(const std::string& message, std::string& path,
                                 const std::string& extensions) {
     return SelectFileSized(message, path, extensions, 512);

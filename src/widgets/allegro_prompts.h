@@ -11,6 +11,9 @@ public:
     int AlertWithKeys(const std::string& line1, const std::string& line2, const std::string& line3,
                       const std::string& button1, const std::string& button2, int c1,
                       int c2) override;
+    int Alert3(const std::string& line1, const std::string& line2, const std::string& line3,
+               const std::string& button1, const std::string& button2, const std::string& button3, int c1,
+               int c2, int c3) override;
     bool SelectFile(const std::string& message, std::string& path,
                     const std::string& extensions) override;
     bool SelectFileSized(const std::string& message, std::string& path,

@@ -14,16 +14,24 @@ namespace test {
 
 int ScriptedPrompts::Alert(const std::string& l1, const std::string& l2, const std::string& l3,
                            const std::string& b1, const std::string& b2) {
-    asked.push_back({l1, l2, l3, b1, b2, false});
+    asked.push_back({l1, l2, l3, b1, b2, false, ""});
     if (alertAnswers.empty()) return 1;
     int answer = alertAnswers.front();
     alertAnswers.pop_front();
     return answer;
 }
 
+int ScriptedPrompts::Alert3(const std::string& l1, const std::string& l2, const std::string& l3,
+                            const std::string& b1, const std::string& b2, const std::string& b3, int, int,
+                            int) {
+    const int answer = Alert(l1, l2, l3, b1, b2);
+    asked.back().button3 = b3;
+    return answer;
+}
+
 bool ScriptedPrompts::SelectFile(const std::string& message, std::string& path,
                                  const std::string& extensions) {
-    asked.push_back({message, path, extensions, "", "", true});
+    asked.push_back({message, path, extensions, "", "", true, ""});
     if (fileAnswers.empty()) return false;
     std::string answer = fileAnswers.front();
     fileAnswers.pop_front();

@@ -19,6 +19,7 @@ namespace test {
 struct Prompt {
     std::string line1, line2, line3, button1, button2;
     bool isFileSelect = false;
+    std::string button3;  // of a three-button alert
 };
 
 // Records every alert and file selection and answers from a queue
@@ -27,11 +28,13 @@ class ScriptedPrompts : public PromptResponder {
 public:
     int Alert(const std::string& l1, const std::string& l2, const std::string& l3,
               const std::string& b1, const std::string& b2) override;
+    int Alert3(const std::string& l1, const std::string& l2, const std::string& l3, const std::string& b1,
+               const std::string& b2, const std::string& b3, int c1, int c2, int c3) override;
     bool SelectFile(const std::string& message, std::string& path,
                     const std::string& extensions) override;
 
     void Reset();
-    std::deque<int> alertAnswers;           // 1 or 2
+    std::deque<int> alertAnswers;           // 1 or 2 (or 3)
     std::deque<std::string> fileAnswers;    // "" cancels
     std::vector<Prompt> asked;
     // The second lines of the error boxes ("Error" / message / "Continue").
