@@ -26,7 +26,10 @@
 #include "model/prompts.h"
 #include "palette/palette_view.h"
 #include "rom/bank_switch.h"
+#include "rom/image_edits.h"
 #include "rom/ips_patch.h"
+#include "rom/recovery_journal.h"
+#include "rom/rom_stamps.h"
 #include "rom/write_roms.h"
 
 namespace fs = std::filesystem;
@@ -93,6 +96,7 @@ struct CommandLine {
     std::map<std::string, std::string> options;  // "--per-row" -> "8"
     std::string dir;
     bool help = false;
+    bool discardRecovery = false;  // --discard-recovery
 };
 
 CommandLine Parse(const std::vector<std::string>& args) {
@@ -101,6 +105,8 @@ CommandLine Parse(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
             line.help = true;
+        } else if (a == "--discard-recovery") {
+            line.discardRecovery = true;
         } else if (a == "--dir" || a == "--per-row" || a == "--palette") {
             if (i + 1 >= args.size()) throw UsageError{a + " needs a value"};
             if (a == "--dir")
@@ -251,6 +257,28 @@ private:
         return true;
     }
 
+    // The ROM files may be written: the editor has no unsaved changes of the
+    // game in its recovery journal (unless the user gave them up with
+    // --discard-recovery, which removes the journal), and no file changed on
+    // disk since it was read. False after the message.
+    bool MayWriteRoms(const std::string& nothing) {
+        if (JournalExists(GameDriver)) {
+            if (!line_.discardRecovery) {
+                Message(Game() + " has unsaved changes of the editor in its recovery journal " + JournalPath(GameDriver) +
+                        "; open the game in the editor to recover or discard them, or give --discard-recovery; " +
+                        nothing);
+                return false;
+            }
+            RemoveJournal(GameDriver);
+        }
+        const std::vector<std::string> changed = RomFilesChangedOnDisk(GameDriver);
+        if (!changed.empty()) {
+            Message(changed[0] + " changed on disk since it was read; " + nothing);
+            return false;
+        }
+        return true;
+    }
+
     // The bank operand, counted from 1, as an index into the game's banks.
     int BankIndex() {
         const int n = NumberArgument("BANK", line_.operands[1]);
@@ -373,7 +401,9 @@ private:
         }
         // As "&Save Graphics": the bank into the ROM image, then the backups
         // and the ROM files. Each failure has said why.
+        if (!MayWriteRoms("nothing of " + path + " was saved")) return kBatchFailed;
         if (!SwitchBank(b, b) || !WriteRoms(GameDriver)) return Message("nothing of " + path + " was saved");
+        MarkImageSaved(GameDriver);
         out_ << path << ": bank " << b + 1 << " of " << Game() << " saved into its ROM files\n";
         return kBatchOk;
     }
@@ -410,6 +440,7 @@ private:
 
     int Apply() {
         if (!Load()) return kBatchFailed;
+        if (!MayWriteRoms("no ROM file rebuilt")) return kBatchFailed;
         const bool clean = Reporting([](std::FILE* report) { ApplyPatches(GameDriver, report); });
         out_ << "Patch application complete\n";
         return clean ? kBatchOk : Message("some ROM files of " + Game() + " could not be rebuilt");
@@ -455,6 +486,11 @@ std::string BatchHelpText() {
            "        files that differ\n"
            "  info GAME      the banks and palettes of the game\n" +
            ArrangementCommandsHelp() +
+           "\n"
+           "import and apply refuse to write the ROM files of a game whose unsaved\n"
+           "changes the editor keeps in its recovery journal, and of a game whose ROM\n"
+           "files changed on disk while the command ran; --discard-recovery gives the\n"
+           "journal up (it is removed) and writes all the same.\n"
            "\n"
            "Exit status: 0 done, 1 the work failed, 2 the command line is wrong.\n";
 }

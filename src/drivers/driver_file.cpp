@@ -320,6 +320,8 @@ void ReleaseModel(GameDriverRecord& game) {
     game.GfxRomData.shrink_to_fit();
     game.GfxRomsAsLoaded.clear();
     game.GfxRomsAsLoaded.shrink_to_fit();
+    game.GfxRomStamps.clear();
+    game.GfxRomDataSaved = SavedImage{};
     for (int p = 0; p < kPaletteGroups; ++p) {
         game.Palettes[p].clear();
         game.Palettes[p].shrink_to_fit();

@@ -29,8 +29,9 @@ int ChangeGameCommand() {
     ShowBusyPointer();
     if (!ChosenDriverPath.empty()) {
         const std::string path = ChosenDriverPath;
-        OpenGame(path);
-        if (!GameDriver.GameLoaded) {
+        bool cancelled = false;
+        OpenGame(path, &cancelled);
+        if (!GameDriver.GameLoaded && !cancelled) {
             ShowModePointer();
             ShowAlert("Error loading driver:", path.c_str(), "Sorry.", "&Okay", nullptr, 'o', 0);
             UnloadGame();
@@ -48,9 +49,7 @@ int RevertCommand() {
     }
     if (!ConfirmDroppingTheGame()) return D_O_K;
     ShowBusyPointer();
-    // Unloading empties the game model, the driver path with it.
-    const std::string path = GameDriver.DriverPath;
-    OpenGame(path);
+    ReopenGame();
     ShowModePointer();
     return D_REDRAW;
 }

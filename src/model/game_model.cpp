@@ -49,6 +49,17 @@ BitmapPtr NewBankBitmap(const GfxBank& bank) {
     return bmp;
 }
 
+namespace {
+SpritesChangedHook g_spritesChanged = nullptr;
+}  // namespace
+
+void SetSpritesChangedHook(SpritesChangedHook hook) { g_spritesChanged = hook; }
+
+void MarkSpritesChanged(GfxBank& bank, int first, int count) {
+    bank.storedInto = true;
+    if (g_spritesChanged) g_spritesChanged(bank, first, count);
+}
+
 void MarkBankChanged(int bank) {
     if (GfxBank* b = BankRecord(bank)) MarkBankChanged(*b);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // Owns an Allegro bitmap and destroys it with the bitmap.
@@ -104,6 +105,30 @@ struct GfxRomMember {
     int64_t size = 0;  // its length
 };
 
+// A ROM file as it was when last read or written: its length, its time of
+// last modification and the CRC32 of all its bytes. A size of -1: unknown
+// (the file was not read from the game directory).
+struct RomFileStamp {
+    int64_t size = -1;
+    int64_t mtimeNs = 0;
+    uint32_t crc = 0;
+};
+
+// What the ROM files hold where the ROM image was written since they were
+// last read or written, a page at a time: a page of the image that is not
+// here equals the files. `differing` counts the bytes of all pages that
+// differ from the files, so the game has unsaved changes exactly when it is
+// not 0, also after undoing back to what was saved.
+constexpr size_t kSavedPageBytes = 4096;
+struct SavedImagePage {
+    std::vector<uint8_t> bytes;  // the files' bytes of the page
+    uint32_t differing = 0;
+};
+struct SavedImage {
+    std::unordered_map<uint64_t, SavedImagePage> pages;  // by offset / kSavedPageBytes
+    uint64_t differing = 0;
+};
+
 // A palette colour: 6-bit VGA levels in Allegro's RGB order.
 using PaletteColor = RGB;
 
@@ -120,6 +145,11 @@ struct GameDriverRecord {
     // mirrored chip), its bytes as the image held them once loaded; empty
     // for a file loaded once. Saving takes from these which copy was edited.
     std::vector<std::vector<uint8_t>> GfxRomsAsLoaded;
+    // Indexed as GfxRoms: each ROM file as last read or written, so that a
+    // save notices a file changed on disk since.
+    std::vector<RomFileStamp> GfxRomStamps;
+    // Where the image differs from the ROM files: the unsaved changes.
+    SavedImage GfxRomDataSaved;
     // Group p holds PaletteCounts[p] palettes of 2^p colours, one after another.
     std::array<std::vector<PaletteColor>, kPaletteGroups> Palettes;
     std::array<int32_t, kPaletteGroups> PaletteCounts = {};
@@ -156,10 +186,14 @@ bool BankBitmapFits(const GfxBank& bank);  // within kMaxBankPixels and Allegro'
 // or cannot be made.
 BitmapPtr NewBankBitmap(const GfxBank& bank);
 
-// Every change to a bank's bitmap (a stored sprite, an imported picture)
-// marks the bank, so that leaving it writes the change into the ROM image.
-inline void MarkBankChanged(GfxBank& bank) { bank.storedInto = true; }
+// Every change to a bank's bitmap (a stored sprite, an imported picture, an
+// undo) marks the sprites it changed, so that leaving the bank writes the
+// change into the ROM image; the editor's hook writes them there at once.
+void MarkSpritesChanged(GfxBank& bank, int first, int count);
+inline void MarkBankChanged(GfxBank& bank) { MarkSpritesChanged(bank, 0, bank.total); }
 void MarkBankChanged(int bank);
+using SpritesChangedHook = void (*)(GfxBank& bank, int first, int count);
+void SetSpritesChangedHook(SpritesChangedHook hook);  // nullptr for none
 
 // The layout size of a bank: the sprite size before the orientation turns it.
 // Quarter turns (orientation 5 and 6) exchange width and height.

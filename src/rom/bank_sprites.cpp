@@ -22,5 +22,5 @@ void StoreSprite(GameDriverRecord& game, int bank, int index, BITMAP* src) {
     UndoStep step;
     if (&game == &GameDriver) step.BankSprite(bank, index);
     blit(src, b->bitmap.get(), 0, 0, index * b->width, 0, b->width, b->height);
-    MarkBankChanged(*b);
+    MarkSpritesChanged(*b, index, 1);
 }

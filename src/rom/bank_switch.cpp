@@ -7,6 +7,7 @@
 #include "model/game_model.h"
 #include "model/prompts.h"
 #include "rom/encode.h"
+#include "rom/image_edits.h"
 
 DecodeJob BankJob(const GameDriverRecord& game, int bank) {
     DecodeJob job;
@@ -33,7 +34,7 @@ CodecResult EncodeBank(GameDriverRecord& game, int bank) {
     GfxBank* b = BankRecord(game, bank);
     if (!b) return {CodecFailure::NoLayout};
     if (!b->bitmap) return {CodecFailure::NoBitmap};
-    CodecResult result = EncodeBankFast(BankJob(game, bank), b->bitmap.get(), game.GfxRomData);
+    CodecResult result = EncodeSpritesIntoImage(game, bank, 0, b->total);
     if (result) b->storedInto = false;
     return result;
 }

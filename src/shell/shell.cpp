@@ -14,6 +14,7 @@
 #include "model/file_places.h"
 #include "editor/catalogue_panel.h"
 #include "editor/main_screen.h"
+#include "editor/open_game.h"
 #include "editor/sprite_ops.h"
 #include "editor/undo_commands.h"
 #include "undo/history.h"
@@ -76,6 +77,7 @@ bool TrySetMode(int w, int h) {
 
 void ShutdownEditor() {
     SavePreferences();
+    LeaveGameJournal();
     FreeGame();
     FreePaletteView();
     DestroyPointers();

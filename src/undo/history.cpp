@@ -203,7 +203,7 @@ bool Restore(const Change& c, const State& state) {
             if (!IsSpriteOf(bank, c.index) || !bank->bitmap) return true;
             blit(state.sprite.get(), bank->bitmap.get(), 0, 0, c.index * bank->width, 0, bank->width,
                  bank->height);
-            MarkBankChanged(*bank);
+            MarkSpritesChanged(*bank, c.index, 1);
             // The sprite that came back is the one selected, and in view.
             bank->selected = c.index;
             if (bank->perRow > 0 && (c.index < bank->firstShown ||

@@ -303,6 +303,29 @@ TEST_F(BatchTest, PatchThenApplyRebuildsTheSavedFiles) {
     for (const std::string& rom : kDemoRoms) EXPECT_EQ(Rom(rom), saved[rom]) << rom;
 }
 
+// The editor keeps unsaved changes of the game in its recovery journal: the
+// commands that write ROM files refuse, and say how to go on, until the
+// journal is given up with --discard-recovery.
+TEST_F(BatchTest, AGameWithARecoveryJournalIsWrittenOnlyWithDiscardRecovery) {
+    ASSERT_EQ(Batch({"export", "demo", "3", "tiles.pcx"}).status, kBatchOk);
+    test::WriteBytes("demo/zeriri/.duzuva-journal", {1, 2, 3});
+    for (const char* command : {"import", "apply"}) {
+        SCOPED_TRACE(command);
+        std::vector<std::string> args = {command, "demo"};
+        if (std::string(command) == "import") args.insert(args.end(), {"3", "tiles.pcx"});
+        Result refused = Batch(args);
+        EXPECT_EQ(refused.status, kBatchFailed);
+        EXPECT_NE(refused.err.find("recovery journal"), std::string::npos) << refused.err;
+        EXPECT_NE(refused.err.find("--discard-recovery"), std::string::npos) << refused.err;
+        EXPECT_TRUE(fs::exists("demo/zeriri/.duzuva-journal"));
+        for (const std::string& rom : kDemoRoms) EXPECT_FALSE(fs::exists(fs::path("demo/zeriri") / rom)) << rom;
+    }
+    Result done = Batch({"import", "demo", "3", "tiles.pcx", "--discard-recovery"});
+    EXPECT_EQ(done.status, kBatchOk) << done.err;
+    EXPECT_FALSE(fs::exists("demo/zeriri/.duzuva-journal"));
+    for (const std::string& rom : kDemoRoms) EXPECT_EQ(Rom(rom), OriginalRom(rom)) << rom;
+}
+
 TEST_F(BatchTest, ApplyingToAGameNeverSavedFails) {
     // No backups: every ROM says it cannot be backed up, and stays as it was.
     Result applied = Batch({"apply", "demo"});

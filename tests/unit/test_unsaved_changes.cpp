@@ -1,0 +1,158 @@
+// The unsaved changes of a game: the marker that follows the ROM image back
+// and forth (also through undo and redo), the recovery journal written as
+// the editor stores sprites and offered back when the game is opened, and
+// the save that asks before it writes over a ROM file changed on disk.
+#include <allegro.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/commands.h"
+#include "editor/main_screen.h"
+#include "editor/open_game.h"
+#include "model/editor_state.h"
+#include "model/game_model.h"
+#include "rom/image_edits.h"
+#include "rom/recovery_journal.h"
+#include "rom/rom_stamps.h"
+#include "test_support.h"
+#include "undo/history.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+const char kRom[] = "tiny/gfx1.bin";
+const char kJournal[] = "tiny/zeriri/.duzuva-journal";
+
+// Tiny (four 8x8 one-plane sprites over 32 bytes of 0x5A), opened as the
+// editor opens it, with its edits journaled as the editor journals them.
+class UnsavedChangesTest : public test::GameDirTest {
+protected:
+    void SetUp() override {
+        test::GameDirTest::SetUp();
+        test::WriteTinyGame();
+        JournalEdits(true);
+        ASSERT_TRUE(OpenGame("drivers/tiny.ini"));
+        test::Prompts().Reset();
+    }
+    void TearDown() override {
+        UnloadGame();
+        JournalEdits(false);
+        CloseJournal();
+        test::GameDirTest::TearDown();
+    }
+
+    static GfxBank& Bank() { return GameDriver.GfxBanks.at(0); }
+
+    // Sprite n gets pixel (x, y) of colour c, as Edit, a paint and Back do.
+    static void Paint(int n, int x, int y, int c) {
+        FetchSprite(n, EditorState.EditSprite.get(), &Bank());
+        putpixel(EditorState.EditSprite.get(), x, y, kColorBase + c);
+        StoreSprite(n, EditorState.EditSprite.get(), &Bank());
+    }
+
+    static void ChangeOnDisk(const Bytes& bytes) {
+        test::WriteBytes(kRom, bytes);
+        // Seconds later than any time it had, whatever the file system's clock.
+        static time_t later = time(nullptr);
+        later += 10;
+        struct timespec times[2] = {{0, UTIME_OMIT}, {later, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, kRom, times, 0), 0);
+    }
+};
+
+TEST_F(UnsavedChangesTest, TheMarkerFollowsTheImageThroughStoresUndoRedoAndSave) {
+    EXPECT_FALSE(HasUnsavedChanges());
+    EXPECT_FALSE(fs::exists(kJournal));
+    Paint(1, 0, 0, 1);  // byte 8 goes from 0x5A to 0xDA
+    EXPECT_TRUE(HasUnsavedChanges());
+    EXPECT_EQ(GameDriver.GfxRomData[8], 0xDA) << "the image holds the store at once";
+    EXPECT_TRUE(fs::exists(kJournal)) << "the store reached the journal at once";
+    ASSERT_TRUE(Undo());
+    EXPECT_FALSE(HasUnsavedChanges()) << "undone back to the files";
+    ASSERT_TRUE(Redo());
+    EXPECT_TRUE(HasUnsavedChanges());
+    Paint(1, 0, 0, 0);  // by hand back to the files' value
+    EXPECT_FALSE(HasUnsavedChanges());
+    Paint(2, 7, 7, 1);
+    EXPECT_TRUE(HasUnsavedChanges());
+
+    SaveGraphicsCommand();
+    EXPECT_FALSE(HasUnsavedChanges());
+    EXPECT_FALSE(fs::exists(kJournal)) << "saving removes the journal";
+    Bytes saved(32, 0x5A);
+    saved[2 * 8 + 7] = 0x5B;
+    EXPECT_EQ(test::ReadBytes(kRom), saved);
+    ASSERT_TRUE(Undo());
+    EXPECT_TRUE(HasUnsavedChanges()) << "the saved state is the one of the files now";
+}
+
+TEST_F(UnsavedChangesTest, RevertDropsTheChangesAndTheJournal) {
+    Paint(0, 3, 3, 0);
+    ASSERT_TRUE(fs::exists(kJournal));
+    test::Prompts().alertAnswers = {1};  // "&Continue"
+    RevertCommand();
+    EXPECT_TRUE(GameDriver.GameLoaded);
+    EXPECT_FALSE(HasUnsavedChanges());
+    EXPECT_FALSE(fs::exists(kJournal));
+    EXPECT_EQ(GameDriver.GfxRomData, Bytes(32, 0x5A));
+}
+
+// The save finds the ROM file changed since it was read and asks; each
+// answer does what it says, and only Overwrite writes.
+TEST_F(UnsavedChangesTest, AFileChangedOnDiskIsNotOverwrittenUnasked) {
+    struct Case {
+        const char* name;
+        std::deque<int> answers;
+        bool written;      // the image went into the file
+        bool reloaded;     // the image is the file's new bytes
+    } cases[] = {
+        {"Cancel", {3}, false, false},
+        {"Overwrite", {1}, true, false},
+        {"Reload, confirmed", {2, 1}, false, true},
+        {"Reload, then cancelled", {2, 2}, false, false},
+    };
+    const Bytes theirs(32, 0x11);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UnloadGame();
+        fs::remove(kJournal);
+        ChangeOnDisk(Bytes(32, 0x5A));
+        ASSERT_TRUE(OpenGame("drivers/tiny.ini"));
+        Paint(0, 0, 0, 1);
+        ChangeOnDisk(theirs);
+        test::Prompts().Reset();
+        test::Prompts().alertAnswers = c.answers;
+        SaveGraphicsCommand();
+        ASSERT_FALSE(test::Prompts().asked.empty());
+        const test::Prompt& q = test::Prompts().asked[0];
+        EXPECT_EQ(q.line1 + " " + q.line2, "gfx1.bin changed on disk since it was read");
+        EXPECT_EQ(q.button1 + q.button2 + q.button3, "&Overwrite&Reload&Cancel");
+        Bytes mine(32, 0x5A);
+        mine[0] = 0xDA;
+        EXPECT_EQ(test::ReadBytes(kRom), c.written ? mine : theirs);
+        EXPECT_EQ(GameDriver.GfxRomData, c.reloaded ? theirs : mine);
+        EXPECT_EQ(HasUnsavedChanges(), !c.written && !c.reloaded);
+        EXPECT_EQ(fs::exists(kJournal), !c.written && !c.reloaded);
+        EXPECT_EQ(test::Prompts().asked.back().line2 == "Save complete", c.written);
+    }
+}
+
+TEST_F(UnsavedChangesTest, AFileOnlyTouchedOrRewrittenTheSameIsNoChange) {
+    Paint(0, 0, 0, 1);
+    ChangeOnDisk(Bytes(32, 0x5A));
+    EXPECT_TRUE(RomFilesChangedOnDisk(GameDriver).empty());
+    SaveGraphicsCommand();
+    ASSERT_EQ(test::Prompts().asked.size(), 1u);
+    EXPECT_EQ(test::Prompts().asked[0].line2, "Save complete");
+    ChangeOnDisk(Bytes(33, 0x5A));  // one byte longer
+    EXPECT_EQ(RomFilesChangedOnDisk(GameDriver), std::vector<std::string>{"gfx1.bin"});
+}
+
+}  // namespace
