@@ -12,7 +12,7 @@
 #include "model/prompts.h"
 #include "editor/main_screen.h"
 #include "palette/palette_view.h"
-#include "rom/decode.h"
+#include "rom/bank_switch.h"
 #include "rom/image_edits.h"
 #include "rom/recovery_journal.h"
 #include "undo/history.h"

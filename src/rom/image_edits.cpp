@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "rom/bank_switch.h"
 #include "rom/encode.h"
 #include "rom/recovery_journal.h"
 #include "rom/rom_stamps.h"

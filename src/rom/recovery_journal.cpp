@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "model/plain_files.h"
 #include "model/prompts.h"
 #include "model/text.h"
 #include "rom/game_paths.h"
@@ -236,16 +237,7 @@ JournalContents ParseJournal(std::span<const uint8_t> file) {
 
 JournalContents ReadJournal(const std::string& path) {
     std::vector<uint8_t> bytes;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {};
-    uint8_t block[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, block, sizeof block);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        bytes.insert(bytes.end(), block, block + n);
-    }
-    ::close(fd);
+    if (!ReadWholeFile(path, bytes)) return {};
     return ParseJournal(bytes);
 }
 

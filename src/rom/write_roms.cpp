@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "model/plain_files.h"
 #include "model/prompts.h"
 #include "model/safe_file.h"
 #include "rom/backups.h"
@@ -66,8 +67,9 @@ std::vector<uint8_t> SharedFileBytes(const GameDriverRecord& game, size_t i) {
 // only the bytes the driver gives. Nothing when the file is no longer than
 // that or gone; false when reading it failed.
 bool KeepTail(SafeFileWriter& out, const std::string& path, int64_t from) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return true;
+    FileDescriptor in{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (in.fd < 0) return true;
+    const int fd = in.fd;
     bool ok = ::lseek(fd, static_cast<off_t>(from), SEEK_SET) == static_cast<off_t>(from);
     std::vector<uint8_t> block(size_t{1} << 16);
     while (ok) {
@@ -79,7 +81,6 @@ bool KeepTail(SafeFileWriter& out, const std::string& path, int64_t from) {
         }
         ok = out.Write(block.data(), static_cast<size_t>(n));
     }
-    ::close(fd);
     return ok;
 }
 

@@ -15,6 +15,7 @@
 #include "editor/open_game.h"
 #include "model/editor_state.h"
 #include "model/game_model.h"
+#include "rom/bank_sprites.h"
 #include "rom/image_edits.h"
 #include "rom/recovery_journal.h"
 #include "rom/rom_stamps.h"
@@ -52,9 +53,9 @@ protected:
 
     // Sprite n gets pixel (x, y) of colour c, as Edit, a paint and Back do.
     static void Paint(int n, int x, int y, int c) {
-        FetchSprite(n, EditorState.EditSprite.get(), &Bank());
+        FetchSprite(GameDriver, 0, n, EditorState.EditSprite.get());
         putpixel(EditorState.EditSprite.get(), x, y, kColorBase + c);
-        StoreSprite(n, EditorState.EditSprite.get(), &Bank());
+        StoreSprite(GameDriver, 0, n, EditorState.EditSprite.get());
     }
 
     static void ChangeOnDisk(const Bytes& bytes) {
