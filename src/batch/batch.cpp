@@ -1,9 +1,11 @@
 #include "batch/batch.h"
 #include "batch/batch_arrangements.h"
+#include "batch/batch_identify.h"
 
 #include <allegro.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include "drivers/driver_file.h"
 #include "drivers/game_lookup.h"
 #include "drivers/rom_crc_list.h"
+#include "drivers/rom_identify.h"
 #include "export/bank_files.h"
 #include "export/bank_picture.h"
 #include "export/export_paths.h"
@@ -131,6 +134,9 @@ struct CommandShape {
     size_t count;
     bool perRow, palette;
 };
+// The operand count of a command that takes one operand or more.
+constexpr size_t kOneOrMore = SIZE_MAX;
+
 const CommandShape kCommands[] = {
     {"export", "GAME BANK FILE", 3, true, true},
     {"import", "GAME BANK FILE", 3, true, false},
@@ -142,12 +148,13 @@ const CommandShape kCommands[] = {
     {"arrangements", "GAME", 1, false, false},
     {"export-arrangement", "GAME NAME FILE", 3, false, false},
     {"import-arrangement", "GAME NAME FILE", 3, false, false},
+    {"identify", "PATH...", kOneOrMore, false, false},
 };
 
 const CommandShape& ShapeOf(const CommandLine& line) {
     for (const CommandShape& shape : kCommands) {
         if (line.command != shape.name) continue;
-        if (line.operands.size() != shape.count)
+        if (shape.count == kOneOrMore ? line.operands.empty() : line.operands.size() != shape.count)
             throw UsageError{std::string("usage: ") + kProgram + " " + shape.name + " " + shape.operands};
         if (line.options.count("--per-row") && !shape.perRow)
             throw UsageError{std::string(shape.name) + " takes no --per-row"};
@@ -226,6 +233,7 @@ public:
     int Run() {
         const std::string& c = line_.command;
         if (c == "info") return Info();
+        if (c == "identify") return BatchIdentify(line_.operands, out_, err_);
         if (c == "check") return Check();
         if (c == "export") return Export();
         if (c == "import") return Import();
@@ -341,6 +349,8 @@ private:
             return kBatchOk;
         }
         for (const std::string& name : differ) out_ << name << '\n';
+        if (const std::string other = GameTheFilesAreFor(GameDriver, differ); !other.empty())
+            out_ << "These files are for " << other << '\n';
         return Message(std::to_string(differ.size()) + (differ.size() == 1 ? " ROM file of " : " ROM files of ") +
                        Game() + (differ.size() == 1 ? " fails" : " fail") + " the CRC check");
     }
@@ -484,7 +494,11 @@ std::string BatchHelpText() {
            "        the ROM bytes of the bank as C source\n"
            "  check GAME     the ROM files against the CRC32s of the driver; lists the\n"
            "        files that differ\n"
-           "  info GAME      the banks and palettes of the game\n" +
+           "  info GAME      the banks and palettes of the game\n"
+           "  identify PATH...\n"
+           "        the game and ROM name of each file, each file of a folder and each\n"
+           "        member of a zip file, by CRC32 and size; then whether each game's set\n"
+           "        is complete (1 when a file matches no game)\n" +
            ArrangementCommandsHelp() +
            "\n"
            "import and apply refuse to write the ROM files of a game whose unsaved\n"

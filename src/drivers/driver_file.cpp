@@ -286,6 +286,8 @@ bool LoadPalettes(const DriverKeys& keys, GameDriverRecord& game) {
     }
 }
 
+bool ReadGraphicsRoms(const DriverKeys& keys, GameDriverRecord& game) { return ReadRomList(keys, game); }
+
 bool ReadDriverFile(const DriverKeys& keys, GameDriverRecord& game) {
     auto description = keys.Find("General", "Description");
     if (!description || *description == "None") return Fail(game, "Can't load .ini driver!");

@@ -34,6 +34,9 @@ int Log2(int32_t n);
 // and leaves `game` empty when it fails.
 // Fills `game` from the keys of a driver file, LoadPalettes being the last step.
 bool ReadDriverFile(const DriverKeys& keys, GameDriverRecord& game);
+// Reads only the section GraphicsRoms into game.GfxRoms, with the checks
+// ReadDriverFile makes of it.
+bool ReadGraphicsRoms(const DriverKeys& keys, GameDriverRecord& game);
 // Builds the palette groups from the layouts and the section Palette.
 bool LoadPalettes(const DriverKeys& keys, GameDriverRecord& game);
 // Checks that every bank's bitmap can be made ("CreateBitmap failed" when a

@@ -4,6 +4,8 @@
 #include "drivers/subdirs.h"
 #include "model/file_places.h"
 
+#include <set>
+
 std::string FindGameDriver(const std::string& name) {
     if (name.empty()) return {};
     std::string game = FileNamePart(name);
@@ -25,4 +27,22 @@ std::string FindGameDriver(const std::string& name) {
     // Last, the installed pack behind the user's own drivers.
     const std::string installed = InstalledDriversDir();
     return installed.empty() ? std::string() : FindDriverFile(installed, game);
+}
+
+std::vector<std::string> EveryGameDriver() {
+    std::vector<std::string> dirs = {kExpDrivDir, kDriversDir};
+    for (const std::string& sub : ScanSubdirNames(kDriversDir)) dirs.push_back(std::string(kDriversDir) + "/" + sub);
+    const std::string installed = InstalledDriversDir();
+    if (!installed.empty()) dirs.push_back(installed);
+    // A game found earlier hides its namesakes, as FindGameDriver finds it.
+    std::set<std::string> games;
+    std::vector<std::string> paths;
+    for (const std::string& dir : dirs) {
+        for (const std::string& file : DriverFileNames(dir)) {
+            std::string game = file.substr(0, file.find('.'));
+            for (char& c : game) c = FoldCase(c);
+            if (games.insert(game).second) paths.push_back(dir + "/" + file);
+        }
+    }
+    return paths;
 }

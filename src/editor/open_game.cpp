@@ -8,6 +8,7 @@
 #include "drivers/driver_file.h"
 #include "drivers/game_lookup.h"
 #include "drivers/rom_crc_list.h"
+#include "drivers/rom_identify.h"
 #include "model/editor_state.h"
 #include "model/prompts.h"
 #include "editor/main_screen.h"
@@ -104,7 +105,7 @@ bool OpenGame(const std::string& path, bool* cancelled) {
             broadcast_dialog_message(MSG_DRAW, 0);
             unscare_mouse();
         }
-        ReportRomFilesThatDiffer(differ);
+        ReportRomFilesThatDiffer(differ, GameTheFilesAreFor(GameDriver, differ));
     }
     return true;
 }

@@ -86,14 +86,16 @@ std::vector<std::string> RomFilesThatDiffer(const GameDriverRecord& game,
     return differ;
 }
 
-RomCheckNotice RomFilesThatDifferNotice(const std::vector<std::string>& names) {
+RomCheckNotice RomFilesThatDifferNotice(const std::vector<std::string>& names, const std::string& belongsTo) {
     RomCheckNotice notice;
     notice.line1 = names.size() == 1 ? "This ROM file fails the CRC check:"
                                      : "These ROM files fail the CRC check:";
-    // Names fill two lines; what does not fit is counted at the end.
+    // Names fill two lines, or one above the game the files belong to; what
+    // does not fit is counted at the end.
     std::string lines[2];
+    const int lineCount = belongsTo.empty() ? 2 : 1;
     size_t shown = 0;
-    for (int line = 0; line < 2 && shown < names.size(); ++line) {
+    for (int line = 0; line < lineCount && shown < names.size(); ++line) {
         while (shown < names.size()) {
             std::string next = lines[line].empty() ? names[shown] : lines[line] + " " + names[shown];
             if (next.size() > kNoticeLineLength && !lines[line].empty()) break;
@@ -103,7 +105,7 @@ RomCheckNotice RomFilesThatDifferNotice(const std::vector<std::string>& names) {
     }
     if (shown < names.size()) {
         // Make room on the last line for the count of the rest.
-        std::string& last = lines[1];
+        std::string& last = lines[lineCount - 1];
         for (;;) {
             std::string more = " and " + std::to_string(names.size() - shown) + " more";
             if (last.size() + more.size() <= kNoticeLineLength) {
@@ -121,13 +123,13 @@ RomCheckNotice RomFilesThatDifferNotice(const std::vector<std::string>& names) {
         }
     }
     notice.line2 = lines[0];
-    notice.line3 = lines[1];
+    notice.line3 = belongsTo.empty() ? lines[1] : "These files are for " + belongsTo;
     return notice;
 }
 
-void ReportRomFilesThatDiffer(const std::vector<std::string>& names) {
+void ReportRomFilesThatDiffer(const std::vector<std::string>& names, const std::string& belongsTo) {
     if (names.empty()) return;
-    RomCheckNotice notice = RomFilesThatDifferNotice(names);
+    RomCheckNotice notice = RomFilesThatDifferNotice(names, belongsTo);
     // The message box gets the drawing mode's pointer back, as an error does.
     if (PromptResponder* responder = GetPromptResponder()) responder->BeforeError();
     ShowAlert(notice.line1.c_str(), notice.line2.c_str(),

@@ -43,10 +43,12 @@ std::vector<std::string> RomFilesThatDiffer(const GameDriverRecord& game,
                                             const std::vector<RomCrc>& expected);
 
 // Tells the user, in one alert, which ROM files differ (nothing when none).
-void ReportRomFilesThatDiffer(const std::vector<std::string>& names);
+// With `belongsTo`, the game whose files they are, the last line says so
+// ("These files are for mspacman").
+void ReportRomFilesThatDiffer(const std::vector<std::string>& names, const std::string& belongsTo = "");
 
 // The alert's lines, for the report and its tests.
 struct RomCheckNotice {
     std::string line1, line2, line3;
 };
-RomCheckNotice RomFilesThatDifferNotice(const std::vector<std::string>& names);
+RomCheckNotice RomFilesThatDifferNotice(const std::vector<std::string>& names, const std::string& belongsTo = "");

@@ -6,10 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <iostream>
 #include <string>
 
 #include "drivers/driver_file.h"
 #include "drivers/listings.h"
+#include "drivers/rom_identify.h"
 #include "model/editor_state.h"
 #include "model/file_places.h"
 #include "editor/catalogue_panel.h"
@@ -87,12 +90,36 @@ void ShutdownEditor() {
     EditorState.EditSprite.reset();
 }
 
+// -identify: the drivers are those of the run's places, the paths are the
+// user's, relative to where the program was started.
+int IdentifyFiles(const std::vector<std::string>& paths, const char* argv0) {
+    if (paths.empty()) {
+        fputs(IdentifyUsageText().c_str(), stderr);
+        return 2;
+    }
+    std::error_code ec;
+    const std::filesystem::path start = std::filesystem::current_path(ec);
+    std::string error;
+    if (!EnterFilePlaces(RunningProgramPath(argv0), &error)) {
+        fprintf(stderr, "duzuva: %s\n", error.c_str());
+        return 1;
+    }
+    const RomCatalogue catalogue = ReadRomCatalogue();
+    if (!start.empty()) std::filesystem::current_path(start, ec);
+    return RunIdentify(paths, catalogue, std::cout, std::cerr);
+}
+
 }  // namespace
 
 CommandLine ParseArguments(int argc, char** argv) {
     CommandLine line;
     if (argc <= 1) return line;
     line.kind = RunKind::Usage;
+    if (strcmp(argv[1], "-identify") == 0) {
+        line.kind = RunKind::Identify;
+        line.paths.assign(argv + 2, argv + argc);
+        return line;
+    }
     if (argc > 2) return line;
     const char* arg = argv[1];
     if (arg[0] != '-') {
@@ -147,6 +174,7 @@ int RunDuzuva(int argc, char** argv) {
     // Texts are single bytes: the interface font covers codes 32 to 255 and
     // driver files from DOS days are not UTF-8.
     set_uformat(U_ASCII);
+    if (kind == RunKind::Identify) return IdentifyFiles(ParseArguments(argc, argv).paths, argv[0]);
 
     // A directory without drivers/ works in the user's home of the program.
     if (kind != RunKind::Usage && kind != RunKind::Version) {
@@ -172,7 +200,8 @@ int RunDuzuva(int argc, char** argv) {
             case RunKind::ListFull: ListGamesFull(); break;
             case RunKind::ListHtml: ListGamesHtml(); break;
             case RunKind::ListRoms: ListGameRoms(); break;
-            case RunKind::Editor: break;
+            case RunKind::Editor:
+            case RunKind::Identify: break;
         }
         return 0;
     }

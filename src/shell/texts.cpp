@@ -35,6 +35,12 @@ std::string UsageText() {
            "\t -listroms\tlist all of the drivers' required roms\n";
 }
 
+std::string IdentifyUsageText() {
+    return "Usage: duzuva -identify PATH...\n"
+           "\tname the game and ROM of each file, each file of a folder and each\n"
+           "\tmember of a zip file, and tell which sets are complete\n";
+}
+
 std::string VersionText() {
     std::string text = "\n";
     text += Format("%s  (%s)\n", ProgramTitle, ReleaseDate);

@@ -6,5 +6,7 @@
 #include "model/program_info.h"
 
 std::string UsageText();
+// The line -identify without paths prints.
+std::string IdentifyUsageText();
 std::string VersionText();
 std::string CreditsText();
