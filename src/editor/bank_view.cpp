@@ -2,6 +2,7 @@
 // selected one and a dotted frame round the one under the mouse.
 #include "widgets/drawing.h"
 #include "model/editor_state.h"
+#include "editor/bank_scroll.h"
 #include "editor/main_screen.h"
 #include "rom/bank_sprites.h"
 #include "model/interface_colors.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr int kMaxPerRow = 32;
 constexpr int kMaxCellSide = 256;
 
 GfxBank* BankOf(const DIALOG* d) {
@@ -24,10 +24,7 @@ bool Drawable(const GfxBank& bank) {
 bool Highlighted(const DIALOG* d) { return d->d1 != 0; }
 
 void DrawSheet(BITMAP* bmp, GfxBank& bank) {
-    const int W = bmp->w, H = bmp->h;
-    bank.perRow = (W - 4) / bank.width;
-    if (bank.perRow > kMaxPerRow) bank.perRow = kMaxPerRow;
-    bank.rowsShown = (H - 4) / bank.height;
+    SetViewGeometry(bank, bmp->w, bmp->h);
     bool selectedShown = false, hoveredShown = false;
     int sx = 0, sy = 0, hx = 0, hy = 0;
     int n = bank.firstShown;
@@ -108,7 +105,7 @@ int BankViewClicked(int msg, DIALOG* d, int index) {
     return D_REDRAW;
 }
 
-int BankView(int msg, DIALOG* d, int) {
+int BankView(int msg, DIALOG* d, int c) {
     GfxBank* bank = BankOf(d);
     switch (msg) {
         case MSG_START:
@@ -128,6 +125,10 @@ int BankView(int msg, DIALOG* d, int) {
         }
         case MSG_CHAR:
             RedrawHidingMouse(d);
+            break;
+        case MSG_WHEEL:
+            // Only the view itself changes; the scroll bar follows on idle.
+            if (WheelRows(c, key_shifts & KB_SHIFT_FLAG) == D_REDRAW) RedrawHidingMouse(d);
             break;
         case MSG_WANTFOCUS:
             return D_WANTFOCUS;

@@ -19,6 +19,9 @@ int LoadFromPcxCommand();    // also F10
 int AddPaletteCommand();
 int EditPaletteCommand();
 int PreferencesCommand();
+// "&Go to..." and Ctrl+G: a sprite number, or a ROM file and an offset in
+// it, becomes the selected sprite, scrolled into view.
+int GoToCommand();
 
 // Help menu
 int ReadmeCommand();

@@ -1,5 +1,6 @@
 // The keys of the main screen that no focused object and no shortcut takes,
 // and the life cycle of the edit sprite.
+#include "editor/bank_scroll.h"
 #include "editor/commands.h"
 #include "editor/layout_explorer.h"
 #include "model/editor_state.h"
@@ -13,6 +14,7 @@ namespace {
 constexpr int kEscape = 27;
 constexpr int kCtrlC = 3;  // the characters of Ctrl with a letter
 constexpr int kCtrlV = 22;
+constexpr int kCtrlG = 7;
 constexpr int kCtrlY = 25;
 constexpr int kCtrlZ = 26;
 constexpr int kEditSpriteSide = 16;
@@ -51,7 +53,14 @@ const KeyAction kKeys[] = {
     {KEY_F7 << 8, LayoutExplorerCommand},
     {KEY_F9 << 8, SaveBankPcxCommand}, {KEY_F10 << 8, LoadFromPcxCommand},
     {KEY_PGUP << 8, RowForward},     {KEY_PGDN << 8, RowBack},
-    {KEY_HOME << 8, FirstRow},
+    {KEY_HOME << 8, FirstRow},       {KEY_END << 8, LastRow},
+    {KEY_G << 8 | kCtrlG, GoToCommand},
+};
+
+// With Shift, Page Up and Page Down move by the rows the bank view shows.
+const KeyAction kShiftedKeys[] = {
+    {KEY_PGUP << 8, PageForward},
+    {KEY_PGDN << 8, PageBack},
 };
 
 }  // namespace
@@ -66,6 +75,9 @@ int MainKeys(int msg, DIALOG* d, int c) {
             break;
         case MSG_XCHAR:
             if ((c & 0xff) == kEscape) return D_USED_CHAR;
+            if (key_shifts & KB_SHIFT_FLAG)
+                for (const KeyAction& key : kShiftedKeys)
+                    if (c == key.code) return key.action();
             for (const KeyAction& key : kKeys)
                 if (c == key.code) return key.action();
             if (c == KEY_F11 << 8) ResetLifeCounterKey();

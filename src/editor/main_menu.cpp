@@ -45,6 +45,7 @@ MENU g_editMenu[] = {
     Item("&Undo", UndoCommand),
     Item("&Redo", RedoCommand),
     Separator(),
+    Item("&Go to...", GoToCommand),
     Item("&Layout Explorer...", LayoutExplorerCommand),
     End(),
 };

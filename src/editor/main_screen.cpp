@@ -94,6 +94,8 @@ DIALOG* BuildMainDialog() {
     dialog[kMainStatusPanel] = invisible(StatusPanel, &dialog[kMainBankView]);
     dialog[kMainStartupLoader] = invisible(StartupLoader, nullptr);
     dialog[kMainYield] = YieldObject();
+    dialog[kMainScrollBar] = DIALOG{BankScrollBar, 260, 155, 4, 70, 1, 3, 0, 0, 0, 0,
+                                    &dialog[kMainBankView], nullptr, nullptr};
     dialog[kMainObjectCount] = DIALOG{nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                       nullptr, nullptr, nullptr};
     return dialog;

@@ -43,7 +43,8 @@ enum MainObject {
     kMainStatusPanel = 22,
     kMainStartupLoader = 23,
     kMainYield = 24,  // rests on idle messages
-    kMainObjectCount = 25
+    kMainScrollBar = 25,
+    kMainObjectCount = 26
 };
 
 // The menu bar of the main dialog.
@@ -71,6 +72,10 @@ int BankView(int msg, DIALOG* d, int c);
 using BankViewCallback = int (*)(int msg, DIALOG* d, int index);
 int BankViewClicked(int msg, DIALOG* d, int index);
 
+// The scroll bar between the "^" and "v" buttons; dp = the bank view's
+// dialog entry, redrawn with the bar when a drag or a click moves the view.
+int BankScrollBar(int msg, DIALOG* d, int c);
+
 // The sprite of `bank` under the screen position (mx, my) of the bank view
 // `d`, or -1 when the position lies on no drawn cell of a sprite.
 int BankViewCellAt(const DIALOG* d, const GfxBank& bank, int mx, int my);
@@ -83,6 +88,12 @@ std::string PaletteNumberText();               // "%d" or "--"
 std::string PaletteTotalText();                // "%d" or "--"
 std::string SpriteNumberText();                // "[0x%03x]", " 0x??? ", " 0x%03x ", "0x---"
 std::string LastSpriteText();                  // "0x%03x" or "0x---"
+// Where the first byte of the sprite under the mouse (or else the selected
+// one) lives: "sprite 0x%03x" with its number, its ROM file, and "at 0x%llX"
+// with its offset in that file; empty without such a sprite.
+std::string PlacedSpriteText();
+std::string SpriteFileText();
+std::string SpriteOffsetText();
 std::string GameDescriptionText(const std::string& description);  // 22 shown whole
 std::string GameNameText();                    // "No game loaded." or the description
 

@@ -12,8 +12,8 @@ cell_y() { echo $((142 + ($1 / 16) * 16)); }
 start_app demo
 # The game loads on the first idle message; wait until bank 1 of 3 shows.
 wait_screen 20 loaded text 265 129 "01/03" || fail "bank counter does not show 01/03"
-check text "$SHOTS/loaded.png" 290 195 "0x05f" || fail "last sprite number of the font bank"
-check text "$SHOTS/loaded.png" 290 175 " 0x??? " || fail "no selection shows 0x???"
+check text "$SHOTS/loaded.png" 292 195 "0x05f" || fail "last sprite number of the font bank"
+check text "$SHOTS/loaded.png" 292 175 " 0x??? " || fail "no selection shows 0x???"
 check bank "$SHOTS/loaded.png" drivers/demo.ini demo 0 0 || fail "bank 0 does not show the decoded font"
 note "bank 0 shows the decoded ROM"
 
@@ -29,10 +29,10 @@ note "] and [ switch banks, the first bank stays first"
 
 # Hovering shows the sprite under the mouse; a click selects.
 move_mouse $(( $(cell_x 5) + 8 )) $(( $(cell_y 5) + 8 ))
-wait_screen 10 hover text 290 175 "[0x005]" || fail "hover number"
+wait_screen 10 hover text 292 175 "[0x005]" || fail "hover number"
 click $(( $(cell_x 3) + 8 )) $(( $(cell_y 3) + 8 ))
 move_mouse 150 30
-wait_screen 10 selected text 290 175 " 0x003 " || fail "selected number"
+wait_screen 10 selected text 292 175 " 0x003 " || fail "selected number"
 note "hover and selection numbers"
 
 # Edit fetches the selected sprite into the edit sprite (its actual-size

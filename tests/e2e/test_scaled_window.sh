@@ -112,14 +112,14 @@ for scale in 2 3; do
   # hovering names the sprite under the pointer. Bank 0 holds 8x8 sprites,
   # 32 to a row, its first cell at (2, 142).
   move_mouse $(( (2 + 5 * 8 + 4) * scale + scale / 2 )) $(( (142 + 4) * scale + scale / 2 ))
-  wait_logical 10 "hover-$scale" "$scale" text 290 175 "[0x005]" || fail "scale $scale: hover"
+  wait_logical 10 "hover-$scale" "$scale" text 292 175 "[0x005]" || fail "scale $scale: hover"
   # Sprite 0x25 is in the second row, the last logical pixel of its cell.
   click $(( (2 + 5 * 8 + 7) * scale + scale - 1 )) $(( (142 + 8 + 7) * scale + scale - 1 ))
   move_mouse $(at 150 30)
-  wait_logical 10 "selected-$scale" "$scale" text 290 175 " 0x025 " || fail "scale $scale: click did not select sprite 0x25"
+  wait_logical 10 "selected-$scale" "$scale" text 292 175 " 0x025 " || fail "scale $scale: click did not select sprite 0x25"
   click $(( (2 + 6 * 8 + 4) * scale )) $(( (142 + 8 + 4) * scale ))
   move_mouse $(at 150 30)
-  wait_logical 10 "selected2-$scale" "$scale" text 290 175 " 0x026 " || fail "scale $scale: click at a cell centre did not select sprite 0x26"
+  wait_logical 10 "selected2-$scale" "$scale" text 292 175 " 0x026 " || fail "scale $scale: click at a cell centre did not select sprite 0x26"
   # A left drag across the edit grid paints every cell it crosses: row 8 of
   # a 16x16 sprite of bank 2, columns 2 to 12 (blocks of 5 logical pixels,
   # the grid's inner area at 8, 21), the pointer in the middle of each
@@ -177,7 +177,7 @@ geometry=$(xdotool getwindowgeometry "$WID" | awk '/Geometry/ {print $2}')
 # The pointer names a sprite only once the game is in.
 wait_logical 20 scale-4-loaded 4 text 265 129 "01/03" || fail "scale 4: the game did not load"
 move_mouse $(( (2 + 5 * 8 + 4) * 4 )) $(( (142 + 4) * 4 ))
-wait_logical 10 scale-4 4 text 290 175 "[0x005]" || fail "scale 4: hover"
+wait_logical 10 scale-4 4 text 292 175 "[0x005]" || fail "scale 4: hover"
 leave
 note "scale 0 fits the desktop"
 

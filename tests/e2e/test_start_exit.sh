@@ -45,7 +45,7 @@ start_app
 geometry=$(xdotool getwindowgeometry "$WID" | grep Geometry | awk '{print $2}')
 [ "$geometry" = "640x480" ] || fail "window is $geometry, not 640x480"
 wait_screen 10 large text 265 129 "--/--" || fail "bank counter not in the top-left layout"
-wait_screen 10 large text 290 195 "0x---" || fail "sprite numbers not in the top-left layout"
+wait_screen 10 large text 292 195 "0x---" || fail "sprite numbers not in the top-left layout"
 key alt+f
 key x
 wait_exit 10

@@ -53,7 +53,7 @@ edit_menu_shot() {
 _hover_names_sprite() {
   xdotool mousemove --window "$WID" 90 150
   import -window "$WID" "$SHOTS/$1.png" &&
-    python3 "$SOURCE_DIR/tests/e2e/screen_check.py" text "$SHOTS/$1.png" 290 175 "[0x005]"
+    python3 "$SOURCE_DIR/tests/e2e/screen_check.py" text "$SHOTS/$1.png" 292 175 "[0x005]"
 }
 
 blank() {

@@ -50,7 +50,7 @@ TEST_F(MainScreenTest, DialogHoldsItsObjectsInOrderAndPlace) {
         {d_keyboard_proc, 0, 0, 0, 0, nullptr},   {d_keyboard_proc, 0, 0, 0, 0, nullptr},
         {d_keyboard_proc, 0, 0, 0, 0, nullptr},   {MainKeys, 0, 0, 0, 0, nullptr},
         {StatusPanel, 0, 0, 0, 0, nullptr},       {StartupLoader, 0, 0, 0, 0, nullptr},
-        {YieldProc, 0, 0, 0, 0, nullptr},
+        {YieldProc, 0, 0, 0, 0, nullptr},         {BankScrollBar, 260, 155, 4, 70, nullptr},
     };
     DIALOG* d = MainDialog();
     for (int i = 0; i < kMainObjectCount; ++i) {
@@ -63,7 +63,7 @@ TEST_F(MainScreenTest, DialogHoldsItsObjectsInOrderAndPlace) {
             EXPECT_EQ(d[i].w, p.w);
             EXPECT_EQ(d[i].h, p.h);
         }
-        const bool invisible = p.proc == d_keyboard_proc || i >= kMainKeys;
+        const bool invisible = p.proc == d_keyboard_proc || (i >= kMainKeys && i != kMainScrollBar);
         if (!invisible) {
             EXPECT_EQ(d[i].fg, 1);
             EXPECT_EQ(d[i].bg, 3);
@@ -170,7 +170,7 @@ TEST_F(MainScreenTest, MenuBarHoldsEveryMenuAndItem) {
     EXPECT_EQ(Texts(bar[1].child),
               (V{"&Copy sprite", "&Paste sprite", "", "&Save Bank PCX", "&Load From PCX", "",
                  "&Add Palette", "&Edit Palette", "", "Pre&ferences", "", "&Undo", "&Redo", "",
-                 "&Layout Explorer..."}));
+                 "&Go to...", "&Layout Explorer..."}));
     EXPECT_EQ(Texts(bar[2].child), (V{"&p Paint", "&f Flood Fill", "&e Eyedrop"}));
     EXPECT_EQ(Texts(bar[3].child),
               (V{"&k Clear", "", "&x Flip Horiz", "&y Flip Vert", "&z Rotate 90", "&w Rotate 45",

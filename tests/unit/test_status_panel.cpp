@@ -49,8 +49,8 @@ TEST_F(StatusPanelTest, WithoutAGameEverythingIsDashes) {
     EXPECT_TRUE(ShowsText(mem.bmp(), "--/--", 265, 129));
     EXPECT_TRUE(ShowsText(mem.bmp(), "--", 189, 74));
     EXPECT_TRUE(ShowsText(mem.bmp(), "--", 189, 94));
-    EXPECT_TRUE(ShowsText(mem.bmp(), "0x---", 290, 175));
-    EXPECT_TRUE(ShowsText(mem.bmp(), "0x---", 290, 195));
+    EXPECT_TRUE(ShowsText(mem.bmp(), "0x---", 292, 175));
+    EXPECT_TRUE(ShowsText(mem.bmp(), "0x---", 292, 195));
     EXPECT_TRUE(ShowsText(mem.bmp(), "No game loaded.", 4, 129, false));
 }
 
@@ -64,10 +64,10 @@ TEST_F(StatusPanelTest, NumbersOfTheCurrentBankPaletteAndSprite) {
     EXPECT_TRUE(ShowsText(mem.bmp(), "02/03", 265, 129));
     EXPECT_TRUE(ShowsText(mem.bmp(), "3", 189, 74));
     EXPECT_TRUE(ShowsText(mem.bmp(), "3", 189, 94));  // three palettes of 2 planes
-    EXPECT_TRUE(ShowsText(mem.bmp(), " 0x??? ", 290, 175));
-    EXPECT_TRUE(ShowsText(mem.bmp(), "0x1233", 290, 195));
+    EXPECT_TRUE(ShowsText(mem.bmp(), " 0x??? ", 292, 175));
+    EXPECT_TRUE(ShowsText(mem.bmp(), "0x1233", 292, 195));
     EXPECT_TRUE(ShowsText(mem.bmp(), "Fake Test Game", 4, 129, false));
-    for (int x = 269; x <= 310; ++x) EXPECT_EQ(getpixel(mem.bmp(), x, 187), 1);
+    for (int x = 271; x <= 312; ++x) EXPECT_EQ(getpixel(mem.bmp(), x, 187), 1);
     for (int x = 181; x <= 196; ++x) EXPECT_EQ(getpixel(mem.bmp(), x, 87), 1);
     // The sunken boxes, as the shared bevel routine draws them.
     BITMAP* expected = create_bitmap_ex(8, 320, 240);
@@ -94,7 +94,7 @@ TEST_F(StatusPanelTest, SpriteNumberFollowsHoverThenSelection) {
         EXPECT_EQ(SpriteNumberText(), k.text);
         test::MemoryScreen mem;
         object_message(&panel_, MSG_DRAW, 0);
-        EXPECT_TRUE(ShowsText(mem.bmp(), k.text, 290, 175)) << k.text;
+        EXPECT_TRUE(ShowsText(mem.bmp(), k.text, 292, 175)) << k.text;
     }
     EXPECT_EQ(LastSpriteText(), "0x063");
 }
@@ -105,7 +105,7 @@ TEST_F(StatusPanelTest, ABankWithoutSpritesHasNoLastSpriteNumber) {
     EXPECT_EQ(LastSpriteText(), "0x---");
     test::MemoryScreen mem;
     object_message(&panel_, MSG_DRAW, 0);
-    EXPECT_TRUE(ShowsText(mem.bmp(), "0x---", 290, 195));
+    EXPECT_TRUE(ShowsText(mem.bmp(), "0x---", 292, 195));
 }
 
 TEST_F(StatusPanelTest, AllSpriteTextsHaveTheSameWidth) {
@@ -140,13 +140,13 @@ TEST_F(StatusPanelTest, FourDigitSpriteNumbersLeaveNothingBehind) {
         Bank().hovered = NoSprite(Bank());
         Bank().selected = selected;
         object_message(&panel_, MSG_IDLE, 0);
-        // Right of the bank view the row holds the text on colour 3, nothing else.
+        // Right of the scroll bar the row holds the text on colour 3, nothing else.
         const std::string text = SpriteNumberText();
         BITMAP* row = create_bitmap_ex(8, 320, th);
         clear_to_color(row, 3);
-        textout_centre_ex(row, font, text.c_str(), 290, 0, 1, 3);
+        textout_centre_ex(row, font, text.c_str(), 292, 0, 1, 3);
         for (int y = 0; y < th; ++y)
-            for (int x = 260; x < 320; ++x)
+            for (int x = 264; x < 320; ++x)
                 ASSERT_EQ(getpixel(mem.bmp(), x, 175 + y), getpixel(row, x, y))
                     << text << " at " << x << "," << 175 + y;
         destroy_bitmap(row);
@@ -174,7 +174,7 @@ TEST_F(StatusPanelTest, IdleRedrawsOnlyWhenHoverOrSelectionChanged) {
     test::MemoryScreen mem;
     object_message(&panel_, MSG_START, 0);
     object_message(&panel_, MSG_IDLE, 0);  // the first idle catches up
-    EXPECT_TRUE(ShowsText(mem.bmp(), " 0x??? ", 290, 175));
+    EXPECT_TRUE(ShowsText(mem.bmp(), " 0x??? ", 292, 175));
 
     clear_to_color(mem.bmp(), 0);
     object_message(&panel_, MSG_IDLE, 0);
@@ -183,14 +183,14 @@ TEST_F(StatusPanelTest, IdleRedrawsOnlyWhenHoverOrSelectionChanged) {
 
     Bank().selected = 3;
     object_message(&panel_, MSG_IDLE, 0);
-    EXPECT_TRUE(ShowsText(mem.bmp(), " 0x003 ", 290, 175));
+    EXPECT_TRUE(ShowsText(mem.bmp(), " 0x003 ", 292, 175));
     // The bank view is drawn with it, selection frame included.
     EXPECT_EQ(getpixel(mem.bmp(), 2 + 3 * 16 - 1, 150), 12);
 
     clear_to_color(mem.bmp(), 0);
     Bank().hovered = 4;
     object_message(&panel_, MSG_IDLE, 0);
-    EXPECT_TRUE(ShowsText(mem.bmp(), "[0x004]", 290, 175));
+    EXPECT_TRUE(ShowsText(mem.bmp(), "[0x004]", 292, 175));
     EXPECT_EQ(getpixel(mem.bmp(), 2 + 4 * 16 - 1, 143), 13);
 }
 
