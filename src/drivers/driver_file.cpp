@@ -207,14 +207,6 @@ bool ParseNumberList(const DriverKeys& keys, const char* section, const char* ke
     return NumberList(*text, values, capacity, count);
 }
 
-bool ParseNumberList(const char* section, const char* key, int32_t* values, int capacity,
-                     int& count) {
-    count = 0;
-    const char* text = get_config_string(section, key, "None");
-    if (!text) return false;
-    return NumberList(text, values, capacity, count);
-}
-
 int Log2(int32_t n) {
     int halvings = 0;
     while (n > 1) {

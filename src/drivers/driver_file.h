@@ -20,12 +20,9 @@ int32_t ParseDecimal(const char* text);
 // Reads `key` of `section` as a list of decimal numbers separated by spaces.
 // Returns false (count 0) when the key is absent or "None". At most
 // `capacity` numbers are stored; `count` is the number of tokens found, so a
-// caller can tell that the list was longer. The first form reads a driver
-// file's keys, the second Allegro's current configuration.
+// caller can tell that the list was longer.
 bool ParseNumberList(const DriverKeys& keys, const char* section, const char* key, int32_t* values,
                      int capacity, int& count);
-bool ParseNumberList(const char* section, const char* key, int32_t* values, int capacity,
-                     int& count);
 
 // The number of halvings of n before it reaches 1 (0 for n <= 1).
 int Log2(int32_t n);

@@ -80,36 +80,33 @@ TEST(Log2, CountsHalvings) {
 }
 
 TEST_F(DriverFileTest, NumberListsSplitAtSpacesOnly) {
-    test::WriteFile("n.ini",
-                    "[S]\na =   1  2   3  \nb = 0\t8\nc = None\nd = 0x0 0x8\n"
-                    "e = 1234567890123456789 7\nf =\n");
-    push_config_state();
-    set_config_file("n.ini");
+    DriverKeys keys;
+    keys.Parse("[S]\na =   1  2   3  \nb = 0\t8\nc = None\nd = 0x0 0x8\n"
+               "e = 1234567890123456789 7\nf =\n");
     int32_t values[8] = {};
     int count = -1;
-    EXPECT_TRUE(ParseNumberList("S", "a", values, 8, count));
+    EXPECT_TRUE(ParseNumberList(keys, "S", "a", values, 8, count));
     EXPECT_EQ(count, 3);
     EXPECT_EQ(values[0], 1);
     EXPECT_EQ(values[2], 3);
-    EXPECT_TRUE(ParseNumberList("S", "b", values, 8, count));
+    EXPECT_TRUE(ParseNumberList(keys, "S", "b", values, 8, count));
     EXPECT_EQ(count, 1);  // a tab does not separate
     EXPECT_EQ(values[0], 0);
-    EXPECT_FALSE(ParseNumberList("S", "c", values, 8, count));
+    EXPECT_FALSE(ParseNumberList(keys, "S", "c", values, 8, count));
     EXPECT_EQ(count, 0);
-    EXPECT_FALSE(ParseNumberList("S", "missing", values, 8, count));
+    EXPECT_FALSE(ParseNumberList(keys, "S", "missing", values, 8, count));
     EXPECT_EQ(count, 0);
-    EXPECT_TRUE(ParseNumberList("S", "d", values, 8, count));
+    EXPECT_TRUE(ParseNumberList(keys, "S", "d", values, 8, count));
     EXPECT_EQ(count, 2);
     EXPECT_EQ(values[0], 0);
     EXPECT_EQ(values[1], 0);
-    EXPECT_TRUE(ParseNumberList("S", "e", values, 8, count));
+    EXPECT_TRUE(ParseNumberList(keys, "S", "e", values, 8, count));
     EXPECT_EQ(count, 2);
     EXPECT_EQ(values[0], INT32_MAX);
     EXPECT_EQ(values[1], 7);
     // More numbers than the caller's array: the count tells, nothing overflows.
-    EXPECT_TRUE(ParseNumberList("S", "a", values, 2, count));
+    EXPECT_TRUE(ParseNumberList(keys, "S", "a", values, 2, count));
     EXPECT_EQ(count, 3);
-    pop_config_state();
 }
 
 TEST_F(DriverFileTest, ReadsAValidDriver) {
