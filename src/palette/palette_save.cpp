@@ -186,22 +186,24 @@ bool WritePaletteKeys(const std::string& driverPath, const std::vector<PaletteKe
     return true;
 }
 
-bool SavePalettes() {
+bool SavePalettes(const GameDriverRecord& game) {
     // A game made in memory (as tests make them) has no file to write.
-    if (!GameDriver.GameLoaded || GameDriver.DriverPath.empty()) return false;
-    const std::vector<PaletteKey> keys = PaletteKeys(GameDriver.Palettes, GameDriver.PaletteCounts);
-    return WritePaletteKeys(GameDriver.DriverPath, keys);
+    if (!game.GameLoaded || game.DriverPath.empty()) return false;
+    const std::vector<PaletteKey> keys = PaletteKeys(game.Palettes, game.PaletteCounts);
+    return WritePaletteKeys(game.DriverPath, keys);
 }
 
-bool StorePaletteGroup(int planes, std::vector<PaletteColor> colors) {
+bool SavePalettes() { return SavePalettes(GameDriver); }
+
+bool StorePaletteGroup(GameDriverRecord& game, int planes, std::vector<PaletteColor> colors) {
     if (planes < 0 || planes >= kPaletteGroups) return false;
     const size_t size = size_t{1} << planes;
     colors.resize(colors.size() / size * size);
     {
         // One step of the edit history: every palette that differs or is new.
-        UndoStep step;
-        const auto& old = GameDriver.Palettes[planes];
-        const int oldCount = GameDriver.PaletteCounts[planes];
+        UndoStep step(HistoryOf(game));
+        const auto& old = game.Palettes[planes];
+        const int oldCount = game.PaletteCounts[planes];
         for (size_t k = 0; k * size < colors.size(); ++k) {
             const bool same = static_cast<int>(k) < oldCount && (k + 1) * size <= old.size() &&
                               std::equal(colors.begin() + static_cast<long>(k * size),
@@ -212,15 +214,19 @@ bool StorePaletteGroup(int planes, std::vector<PaletteColor> colors) {
                                          });
             if (!same) step.Palette(planes, static_cast<int>(k));
         }
-        GameDriver.PaletteCounts[planes] = static_cast<int32_t>(colors.size() / size);
-        GameDriver.Palettes[planes] = std::move(colors);
+        game.PaletteCounts[planes] = static_cast<int32_t>(colors.size() / size);
+        game.Palettes[planes] = std::move(colors);
     }
-    if (!SavePalettes()) return false;
+    if (!SavePalettes(game)) return false;
     if (!PaletteFitsDriverFile(planes)) {
         ShowError("Palettes of %d colours can't be saved", static_cast<int>(size));
         return false;
     }
     return true;
+}
+
+bool StorePaletteGroup(int planes, std::vector<PaletteColor> colors) {
+    return StorePaletteGroup(GameDriver, planes, std::move(colors));
 }
 
 int AddPalette() {

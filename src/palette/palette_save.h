@@ -34,17 +34,19 @@ std::vector<PaletteKey> PaletteKeys(const std::array<std::vector<PaletteColor>, 
 // it was.
 bool WritePaletteKeys(const std::string& driverPath, const std::vector<PaletteKey>& keys);
 
-// Every stored palette of the current game into its driver file; keys that
-// follow the last one without a gap (left by an undone Add Palette) go.
-// False without a game or a driver path.
-bool SavePalettes();
+// Every stored palette of a game into its driver file; keys that follow the
+// last one without a gap (left by an undone Add Palette) go. False without a
+// game or a driver path.
+bool SavePalettes(const GameDriverRecord& game);
+bool SavePalettes();  // of GameDriver
 
-// The one way a palette change reaches the model: group `planes` becomes
+// The one way a palette change reaches a game: group `planes` becomes
 // `colors` (whole palettes of 2^planes colours), recorded as one step of the
-// edit history, and all palettes are saved.
+// game's edit history, and all palettes are saved.
 // The palettes stay in memory even when saving fails. False when they were
 // not all saved.
-bool StorePaletteGroup(int planes, std::vector<PaletteColor> colors);
+bool StorePaletteGroup(GameDriverRecord& game, int planes, std::vector<PaletteColor> colors);
+bool StorePaletteGroup(int planes, std::vector<PaletteColor> colors);  // of GameDriver
 
 // Edit menu "&Add Palette": a copy of the palette shown becomes the group's
 // new last palette, is saved and shown.

@@ -150,7 +150,7 @@ bool StoreArrangement(const Arrangement& a, BITMAP* picture, GameDriverRecord& g
     if (!bank || !picture || !Composable(a, *bank) || picture->w != ArrangementPictureWidth(a, *bank) ||
         picture->h != ArrangementPictureHeight(a, *bank))
         return false;
-    UndoStep step;
+    UndoStep step(HistoryOf(game));
     for (int r = 0; r < a.rows; ++r)
         for (int c = 0; c < a.columns; ++c)
             if (ArrangementCellInBank(a, *bank, c, r))

@@ -7,7 +7,7 @@
 void FetchSprite(const GameDriverRecord& game, int bank, int index, BITMAP* dest) {
     const GfxBank* b = BankRecord(const_cast<GameDriverRecord&>(game), bank);
     if (!dest || !b || !b->bitmap) return;
-    UndoStep step;
+    UndoStep step(HistoryOf(game));
     if (dest == EditorState.EditSprite.get()) step.EditSprite();
     if (!IsSprite(*b, index)) {
         clear_to_color(dest, kKitFace);
@@ -19,8 +19,8 @@ void FetchSprite(const GameDriverRecord& game, int bank, int index, BITMAP* dest
 void StoreSprite(GameDriverRecord& game, int bank, int index, BITMAP* src) {
     GfxBank* b = BankRecord(game, bank);
     if (!src || !b || !b->bitmap || !IsSprite(*b, index)) return;
-    UndoStep step;
-    if (&game == &GameDriver) step.BankSprite(bank, index);
+    UndoStep step(HistoryOf(game));
+    step.BankSprite(bank, index);
     blit(src, b->bitmap.get(), 0, 0, index * b->width, 0, b->width, b->height);
     MarkSpritesChanged(*b, index, 1);
 }

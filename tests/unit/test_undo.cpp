@@ -446,3 +446,57 @@ TEST_F(UndoTest, RevertStartsAFreshHistoryAndSavingKeepsIt) {
 }
 
 }  // namespace
+
+// A history records the game and editing state it was given: changes to a
+// record of its own come back there, and neither the editor's history nor
+// its game sees them. A record without a history records nothing.
+TEST(EditHistoryTest, AHistoryWorksOnTheRecordsItWasGiven) {
+    GameDriverRecord game;
+    GfxBank bank;
+    bank.width = 8;
+    bank.height = 8;
+    bank.total = 4;
+    bank.bitmap = NewBankBitmap(bank);
+    ASSERT_TRUE(bank.bitmap);
+    game.GfxBanks.push_back(std::move(bank));
+    game.GfxBanksExtra.resize(1);
+    game.GfxDecodes = 1;
+    game.Palettes[1] = {PaletteColor{1, 2, 3, 0}, PaletteColor{4, 5, 6, 0}};
+    game.PaletteCounts[1] = 1;
+    EditorStateRecord editor;
+    editor.EditSprite.reset(create_bitmap_ex(8, 8, 8));
+    clear_to_color(editor.EditSprite.get(), 20);
+    ClearUndoHistory();
+
+    EditHistory history(game, editor);
+    BITMAP* pixels = game.GfxBanks[0].bitmap.get();
+    {
+        UndoStep step(&history);
+        step.BankSprite(0, 2);
+        step.Palette(1, 0);
+        rectfill(pixels, 16, 0, 23, 7, 25);
+        game.Palettes[1][1].g = 60;
+        clear_to_color(editor.EditSprite.get(), 21);
+    }
+    EXPECT_EQ(history.Steps(), 1u);
+    EXPECT_EQ(UndoSteps(), 0u);
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(getpixel(pixels, 16, 0), kColorBase);
+    EXPECT_EQ(getpixel(pixels, 23, 7), kColorBase);
+    EXPECT_EQ(game.Palettes[1][1].g, 5);
+    EXPECT_EQ(getpixel(editor.EditSprite.get(), 0, 0), 20);
+    ASSERT_TRUE(history.Redo());
+    EXPECT_EQ(getpixel(pixels, 16, 0), 25);
+    EXPECT_EQ(game.Palettes[1][1].g, 60);
+    EXPECT_EQ(getpixel(editor.EditSprite.get(), 0, 0), 21);
+
+    EXPECT_EQ(HistoryOf(game), nullptr);
+    EXPECT_EQ(HistoryOf(GameDriver), &EditorHistory());
+    BITMAP* sprite = create_bitmap_ex(8, 8, 8);
+    clear_to_color(sprite, 30);
+    StoreSprite(game, 0, 1, sprite);
+    destroy_bitmap(sprite);
+    EXPECT_EQ(getpixel(pixels, 8, 0), 30);
+    EXPECT_EQ(UndoSteps(), 0u);
+    EXPECT_EQ(history.Steps(), 1u);
+}
