@@ -39,10 +39,11 @@ std::vector<RomCrc> ReadRomCrcs(const std::string& driverPath, const std::vector
     return ReadRomCrcs(keys, roms);
 }
 
-std::vector<std::string> RomSetDifferences() {
-    const GameDriverRecord& game = GameDriver;
+std::vector<std::string> RomSetDifferences(const GameDriverRecord& game) {
     if (!game.GameLoaded) return {};
     std::vector<RomCrc> expected = ReadRomCrcs(game.DriverPath, game.GfxRoms);
     if (expected.empty()) return {};
     return RomFilesThatDiffer(game, expected);
 }
+
+std::vector<std::string> RomSetDifferences() { return RomSetDifferences(GameDriver); }

@@ -25,5 +25,6 @@ std::vector<RomCrc> ReadRomCrcs(const std::string& driverPath, const std::vector
 // The same from a driver file already read.
 std::vector<RomCrc> ReadRomCrcs(const DriverKeys& keys, const std::vector<GfxRom>& roms);
 
-// The ROM files of the current game that differ from its driver's CRC32s.
-std::vector<std::string> RomSetDifferences();
+// The ROM files of a loaded game that differ from its driver's CRC32s.
+std::vector<std::string> RomSetDifferences(const GameDriverRecord& game);
+std::vector<std::string> RomSetDifferences();  // of GameDriver
