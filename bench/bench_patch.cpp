@@ -21,7 +21,7 @@
 #include "model/prompts.h"
 #include "rom/backups.h"
 #include "rom/game_paths.h"
-#include "rom/ips_patch.h"
+#include "rom/patch_files.h"
 
 #include "bench_support.h"
 
@@ -62,7 +62,7 @@ void MakeGame() {
     }
     WriteFile(BackupFilePath(g_game, rom.name), backup);
     WriteFile(GameRomPath(g_game, rom.name), edited);
-    GeneratePatches(g_game, stdout);
+    GeneratePatches(g_game, kBothPatchFormats);
 }
 
 // Reads a file whole in 1 MiB blocks, as any program would.
@@ -100,12 +100,18 @@ void WriteFloor(benchmark::State& state) {
 
 void Generate(benchmark::State& state) {
     const GfxRom& rom = g_game.GfxRoms[0];
-    for (auto _ : state) MakeRomPatch(g_game, rom.name, rom.size, stdout);
+    for (auto _ : state) {
+        PatchResult result;
+        MakeRomPatch(g_game, rom.name, rom.size, kIpsPatch, result);
+    }
 }
 
 void Apply(benchmark::State& state) {
     const GfxRom& rom = g_game.GfxRoms[0];
-    for (auto _ : state) ApplyRomPatch(g_game, rom.name, rom.size, stdout);
+    for (auto _ : state) {
+        PatchResult result;
+        ApplyRomPatch(g_game, rom.name, rom.size, result);
+    }
 }
 
 }  // namespace

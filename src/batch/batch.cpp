@@ -30,7 +30,7 @@
 #include "palette/palette_view.h"
 #include "rom/bank_switch.h"
 #include "rom/image_edits.h"
-#include "rom/ips_patch.h"
+#include "rom/patch_files.h"
 #include "rom/recovery_journal.h"
 #include "rom/rom_stamps.h"
 #include "rom/write_roms.h"
@@ -110,7 +110,7 @@ CommandLine Parse(const std::vector<std::string>& args) {
             line.help = true;
         } else if (a == "--discard-recovery") {
             line.discardRecovery = true;
-        } else if (a == "--dir" || a == "--per-row" || a == "--palette") {
+        } else if (a == "--dir" || a == "--per-row" || a == "--palette" || a == "--format") {
             if (i + 1 >= args.size()) throw UsageError{a + " needs a value"};
             if (a == "--dir")
                 line.dir = args[++i];
@@ -160,9 +160,15 @@ const CommandShape& ShapeOf(const CommandLine& line) {
             throw UsageError{std::string(shape.name) + " takes no --per-row"};
         if (line.options.count("--palette") && !shape.palette)
             throw UsageError{std::string(shape.name) + " takes no --palette"};
+        if (auto format = line.options.find("--format"); format != line.options.end()) {
+            if (line.command != "patch") throw UsageError{std::string(shape.name) + " takes no --format"};
+            if (!ParsePatchFormats(format->second))
+                throw UsageError{"--format must be ips, bps or both, not '" + format->second + "'"};
+        }
         // Numbers are checked before any game is read; their range after.
         if (std::string(shape.operands).find("BANK") != std::string::npos) NumberArgument("BANK", line.operands[1]);
-        for (const auto& [option, value] : line.options) NumberArgument(option, value);
+        for (const auto& [option, value] : line.options)
+            if (option != "--format") NumberArgument(option, value);
         return shape;
     }
     throw UsageError{line.command.empty() ? "no command given" : "unknown command '" + line.command + "'"};
@@ -418,42 +424,30 @@ private:
         return kBatchOk;
     }
 
-    // The patch commands report on a stream of their own, as the editor's
-    // do on standard output; their lines go to `out` as they come.
-    // The patch commands report each problem as a line on a stream of their
-    // own, as the editor's do on standard output; the lines go to `out`.
-    // False when there was a problem line or an error box.
-    template <typename Work>
-    bool Reporting(Work work) {
-        const int errorsBefore = state_.Errors();
-        char* text = nullptr;
-        size_t length = 0;
-        std::FILE* report = open_memstream(&text, &length);
-        if (!report) {
-            work(stdout);
-            return state_.Errors() == errorsBefore;
+    // The patch commands' problem lines go to `out`, one each, as the
+    // editor prints them; the status comes from what failed, and the lines
+    // of the backup copy's error boxes are on `err` already.
+    int Finish(const PatchResult& result, const char* done, const char* failed) {
+        for (const std::string& line : result.lines) out_ << line << '\n';
+        if (result.ok()) {
+            out_ << done << '\n';
+            return kBatchOk;
         }
-        work(report);
-        std::fclose(report);
-        out_.write(text, static_cast<std::streamsize>(length));
-        if (length > 0 && text[length - 1] != '\n') out_ << '\n';
-        std::free(text);
-        return length == 0 && state_.Errors() == errorsBefore;
+        return Message(std::string(failed) + " for " + std::to_string(result.failed.size()) + " of the " +
+                       std::to_string(GameDriver.GfxRoms.size()) + " ROM files of " + Game());
     }
 
     int Patch() {
         if (!Load()) return kBatchFailed;
-        const bool clean = Reporting([](std::FILE* report) { GeneratePatches(GameDriver, report); });
-        out_ << "Patch generation complete\n";
-        return clean ? kBatchOk : Message("some patches of " + Game() + " could not be made");
+        auto given = line_.options.find("--format");
+        const unsigned formats = given == line_.options.end() ? kBothPatchFormats : ParsePatchFormats(given->second);
+        return Finish(GeneratePatches(GameDriver, formats), "Patch generation complete", "patch generation failed");
     }
 
     int Apply() {
         if (!Load()) return kBatchFailed;
         if (!MayWriteRoms("no ROM file rebuilt")) return kBatchFailed;
-        const bool clean = Reporting([](std::FILE* report) { ApplyPatches(GameDriver, report); });
-        out_ << "Patch application complete\n";
-        return clean ? kBatchOk : Message("some ROM files of " + Game() + " could not be rebuilt");
+        return Finish(ApplyPatches(GameDriver), "Patch application complete", "patch application failed");
     }
 
     int CSource() {
@@ -488,8 +482,11 @@ std::string BatchHelpText() {
            "  import GAME BANK FILE [--per-row N]\n"
            "        every sprite of the bank from a picture laid out that way, saved into\n"
            "        the ROM files (after their backups) as \"Save Graphics\" does\n"
-           "  patch GAME     the IPS patches of the ROM files against their backups\n"
-           "  apply GAME     the ROM files rebuilt from their backups and patches\n"
+           "  patch GAME [--format ips|bps|both]\n"
+           "        the patches of the ROM files against their backups: IPS files, BPS\n"
+           "        files (NAME.bps) or both (the default); a ROM over 16 MiB gets BPS only\n"
+           "  apply GAME     the ROM files rebuilt from their backups and patches, each\n"
+           "        from its BPS file where there is one, else from its IPS file\n"
            "  csource GAME BANK FILE\n"
            "        the ROM bytes of the bank as C source\n"
            "  check GAME     the ROM files against the CRC32s of the driver; lists the\n"

@@ -123,10 +123,25 @@ bool LoadTextFile(const char* title, const std::string& path, int64_t limit) {
     return true;
 }
 
-void ShowTextFile(const char* title, const std::string& path) {
-    if (!LoadTextFile(title, path)) return;
+namespace {
+void RunViewer() {
     centre_dialog(g_dialog);
     set_dialog_color(g_dialog, kKitText, kKitFace);
     do_dialog(g_dialog, kViewerText);
     ReleaseTextFile();
+}
+}  // namespace
+
+void ShowTextFile(const char* title, const std::string& path) {
+    if (LoadTextFile(title, path)) RunViewer();
+}
+
+void ShowText(const char* title, const std::string& text) {
+    ReleaseTextFile();
+    g_dialog[kViewerText].d2 = 0;
+    std::snprintf(g_title, sizeof g_title, "%s", title ? title : "");
+    g_text.assign(text.begin(), text.end());
+    g_text.push_back('\0');
+    g_dialog[kViewerText].dp = g_text.data();
+    RunViewer();
 }

@@ -36,6 +36,10 @@ std::string HelpFilePath(const std::string& name);
 // alert instead.
 void ShowTextFile(const char* title, const std::string& path);
 
+// Shows `text` under `title` in the same viewer, scrolled to the top, until
+// the user closes it.
+void ShowText(const char* title, const std::string& text);
+
 // The steps of ShowTextFile before the dialog runs: the viewer scrolled to
 // the top, the title set and the file read into the text box. False, after
 // its alert, when the file is missing, too large or cannot be opened.

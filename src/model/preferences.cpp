@@ -122,6 +122,8 @@ void ReadPreferences() {
     Preferences.Driver_Subdirs = ReadOnOff("Driver_Subdirs", Preferences.Driver_Subdirs);
     Preferences.Troll_Magic = ReadOnOff("Troll_Magic", Preferences.Troll_Magic);
     Preferences.Scale = std::max(ParseScale(get_config_string(kSection, "Scale", "0")), 0);
+    const std::string formats = get_config_string(kSection, "Patch_Formats", kDefaultPatchFormats);
+    Preferences.Patch_Formats = formats == "ips" || formats == "bps" ? formats : kDefaultPatchFormats;
     const char* path = get_config_string(kSection, "ROMPath", DefaultRomPath());
     Preferences.ROMPath = std::string(path ? path : DefaultRomPath()).substr(0, kMaxRomPath);
     bool newFont = get_config_int(kSection, "Font", 0) != 0;
@@ -141,6 +143,7 @@ void SavePreferences() {
     // default on the next run.
     set_config_string(kSection, "ROMPath", Preferences.ROMPath.c_str());
     set_config_int(kSection, "Scale", Preferences.Scale);
+    set_config_string(kSection, "Patch_Formats", Preferences.Patch_Formats.c_str());
 }
 
 void LoadPreferences() {

@@ -12,6 +12,7 @@ constexpr const char* kDefaultRomPath = ".;..;c:/sparcade;c:/games/mame/roms";
 constexpr const char* kHomeRomPath = "roms";
 constexpr size_t kMaxRomPath = 1023;
 constexpr int kMaxPreferredScale = 8;
+constexpr const char* kDefaultPatchFormats = "both";
 
 struct PreferencesRecord {
     int H_Res = 320;
@@ -20,6 +21,7 @@ struct PreferencesRecord {
     bool Driver_Subdirs = true;
     bool Troll_Magic = true;
     int Scale = 0;  // interface scale, 1 to kMaxPreferredScale; 0 fits it to the desktop
+    std::string Patch_Formats = kDefaultPatchFormats;  // what "&Generate Patch" writes: "ips", "bps" or "both"
     int Version_Major = 0;
     int Version_Minor = 0;
 };

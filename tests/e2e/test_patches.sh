@@ -1,9 +1,11 @@
 # Patches from the editor: a pixel of the sprite bank painted and saved,
-# "&Generate Patch" writes the patch files of the changed ROMs (read back
-# here with a reader of the test's own), the ROM files are put back from
-# their backups by hand, "&Apply Patch" rebuilds them, and after an edit
-# that is not saved, "&Revert" shows the saved edit from the rebuilt files
-# and not the unsaved one.
+# "&Generate Patch" writes the IPS and BPS files of the changed ROMs (the
+# IPS one read back here with a reader of the test's own), the ROM files are
+# put back from their backups by hand, "&Apply Patch" rebuilds them and
+# shows them, and after an edit that
+# is not saved, "&Revert" shows the saved edit from the rebuilt files and not
+# the unsaved one. Last, a patch cut short: its problem shows in the text
+# box before the alert that says it failed, and the ROM stays as it was.
 source "$(dirname "$0")/lib.sh"
 start_x
 demo_fixture
@@ -56,10 +58,11 @@ key alt+f
 key g
 wait_found 25 generated "Patch generation complete" || fail "no \"Patch generation complete\""
 key Return
-ls demo/razavode > "$WORK/patches"
+ls demo/razavode | grep -v '\.bps$' > "$WORK/patches"
 [ "$(cat "$WORK/patches")" = "spr_even.bin" ] || [ "$(cat "$WORK/patches")" = "spr_odd.bin" ] \
-  || fail "patch files: $(cat "$WORK/patches" | tr '\n' ' ')"
+  || fail "patch files: $(ls demo/razavode | tr '\n' ' ')"
 p=demo/razavode/$(cat "$WORK/patches")
+[ -s "$p.bps" ] || fail "no BPS file beside $p"
 ips_records "$p" > "$WORK/records" || fail "the patch file does not read back"
 [ "$(wc -l < "$WORK/records")" -eq 1 ] || fail "records: $(cat "$WORK/records")"
 note "one patch file with one record: $(cat "$WORK/records")"
@@ -104,6 +107,23 @@ check sprite "$SHOTS/reverted-bank1.png" drivers/demo.ini "$ORIGINAL" 1 0 20 "$(
 check sprite "$SHOTS/reverted-bank1.png" drivers/demo.ini "$ORIGINAL" 1 0 21 "$(cell_x 21)" "$(cell_y 21)" \
   || fail "the unsaved edit survived Revert"
 note "Revert shows the edit from the rebuilt files"
+
+# A patch cut short: the box with its line, then the alert; the ROM file
+# and what the screen shows stay as they were.
+rm -f "$p.bps"
+head -c 10 "$p" > "$WORK/cut" && cp "$WORK/cut" "$p"
+cp "demo/$(cat "$WORK/patches")" "$WORK/before-cut"
+key alt+f
+key a
+wait_found 25 problem-box "Patch application problems" || fail "no problem box for a cut patch"
+wait_found 5 problem-line "left as it" || fail "the problem box does not show the line"
+note "the problem box shows the cut patch"
+key o
+wait_found 25 apply-failed "Patch application failed" || fail "the final alert does not say it failed"
+wait_found 5 apply-failed-line "Some ROM files failed!" || fail "the final alert does not say which failed"
+key Return
+cmp -s "demo/$(cat "$WORK/patches")" "$WORK/before-cut" || fail "a cut patch changed the ROM file"
+note "a cut patch leaves the ROM and says it failed"
 key alt+f
 key x
 key x

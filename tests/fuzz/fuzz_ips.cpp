@@ -1,12 +1,15 @@
-// IPS patch application: one input is a patch file, then the separator,
-// the ROM file's backup, the separator and a changed ROM file (see
-// support.h; the two ROM parts are cut to one length). What must hold:
-// - applying any patch gives what an independent reading of the format
-//   gives: the backup with the records laid over it in file order, cut to
-//   the entry's size and by a length after "EOF"; a patch that is not one
-//   or ends inside a record leaves the ROM file as it was;
-// - the patch made from the backup and the changed ROM, applied to the
-//   backup, gives the changed ROM back byte for byte.
+// Patch application: one input is a patch file, then the separator, the ROM
+// file's backup, the separator and a changed ROM file (see support.h; the
+// two ROM parts are cut to one length). What must hold:
+// - applying any IPS patch gives what an independent reading of the format
+//   gives: the backup with the records laid over it in file order; a patch
+//   that is not one, ends inside a record or inside the length after "EOF",
+//   has a record past the entry's size or a length after "EOF" shorter than
+//   it leaves the ROM file as it was;
+// - the same input as a BPS patch never changes the ROM file unless its
+//   CRC32s all hold;
+// - the IPS and the BPS patch made from the backup and the changed ROM,
+//   applied to the backup, each give the changed ROM back byte for byte.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -20,6 +23,8 @@
 #include "model/game_model.h"
 #include "rom/backups.h"
 #include "rom/ips_patch.h"
+#include "rom/patch_files.h"
+#include "rom/rom_crc.h"
 #include "support.h"
 
 namespace {
@@ -56,18 +61,20 @@ std::optional<std::string> Applied(std::string_view patch, std::string_view back
         if (!take(2, count)) return std::nullopt;
         if (count == 0) {
             if (!take(2, run) || !take(1, value)) return std::nullopt;
-            for (uint32_t i = 0; i < run; ++i)
-                if (offset + i < size) rom[offset + i] = static_cast<char>(value);
+            if (offset + run > size) return std::nullopt;
+            for (uint32_t i = 0; i < run; ++i) rom[offset + i] = static_cast<char>(value);
         } else {
-            if (patch.size() - at < count) return std::nullopt;
-            for (uint32_t i = 0; i < count; ++i)
-                if (offset + i < size) rom[offset + i] = patch[at + i];
+            if (patch.size() - at < count || offset + count > size) return std::nullopt;
+            for (uint32_t i = 0; i < count; ++i) rom[offset + i] = patch[at + i];
             at += count;
         }
     }
-    // Exactly three bytes after "EOF" are a length that cuts the ROM.
+    // One or two bytes after "EOF" are a length cut short; three a length,
+    // refused when it would cut the ROM.
+    const size_t tail = patch.size() - at;
     uint32_t length = 0;
-    if (patch.size() - at == 3 && take(3, length) && length < rom.size()) rom.resize(length);
+    if (tail == 1 || tail == 2) return std::nullopt;
+    if (tail == 3 && take(3, length) && length < rom.size()) return std::nullopt;
     return rom;
 }
 
@@ -84,14 +91,11 @@ GameDriverRecord Game(int32_t size) {
     return game;
 }
 
-FILE* g_report = nullptr;
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::Init();
     mkdir("fz", 0755);
-    g_report = fopen("/dev/null", "w");
     return 0;
 }
 
@@ -114,21 +118,47 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::WriteFile(backupPath, backup);
     fuzz::WriteFile(romPath, changed);
     fuzz::WriteFile(patchPath, patch);
-    ApplyRomPatch(game, "r1.bin", static_cast<int64_t>(length), g_report);
+    PatchResult result;
+    ApplyRomPatch(game, "r1.bin", static_cast<int64_t>(length), result);
     const std::optional<std::string> expected = Applied(patch, backup, length);
     const std::string after = Read(romPath);
     if (expected)
         fuzz::Check(after == *expected, "a patched ROM differs from the records laid over its backup");
     else
         fuzz::Check(after == changed, "a broken patch changed the ROM");
+    fuzz::Check(result.ok() == expected.has_value(), "the result does not say what became of the ROM");
     fuzz::Check(Read(backupPath) == backup, "applying a patch changed the backup");
 
-    // The patch of a change, applied, gives the change back.
+    // The same bytes as a BPS patch: the ROM changes only to a file whose
+    // CRC32 the patch names.
+    const std::string bpsPath = BpsPatchFilePath(game, "r1.bin");
     fuzz::WriteFile(romPath, changed);
-    std::filesystem::remove(patchPath, ec);
-    MakeRomPatch(game, "r1.bin", static_cast<int64_t>(length), g_report);
-    fuzz::WriteFile(romPath, backup);
-    ApplyRomPatch(game, "r1.bin", static_cast<int64_t>(length), g_report);
-    fuzz::Check(Read(romPath) == changed, "a patch made and applied did not give the change back");
+    fuzz::WriteFile(bpsPath, patch);
+    PatchResult bps;
+    ApplyRomPatch(game, "r1.bin", static_cast<int64_t>(length), bps);
+    const std::string rebuilt = Read(romPath);
+    if (bps.ok()) {
+        const uint32_t crc = Crc32(reinterpret_cast<const uint8_t*>(rebuilt.data()), rebuilt.size());
+        uint32_t named = 0;
+        for (int i = 3; i >= 0 && patch.size() >= 12; --i)
+            named = named << 8 | static_cast<uint8_t>(patch[patch.size() - 8 + static_cast<size_t>(i)]);
+        fuzz::Check(rebuilt.size() == length && crc == named,
+                    "a BPS patch gave a ROM without its target CRC32");
+    } else {
+        fuzz::Check(rebuilt == changed, "a refused BPS patch changed the ROM");
+    }
+    std::filesystem::remove(bpsPath, ec);
+
+    // The patch of a change, applied, gives the change back, in each format.
+    for (unsigned format : {kIpsPatch, kBpsPatch}) {
+        fuzz::WriteFile(romPath, changed);
+        std::filesystem::remove(patchPath, ec);
+        PatchResult made, applied;
+        MakeRomPatch(game, "r1.bin", static_cast<int64_t>(length), format, made);
+        fuzz::WriteFile(romPath, backup);
+        ApplyRomPatch(game, "r1.bin", static_cast<int64_t>(length), applied);
+        fuzz::Check(made.ok() && applied.ok() && Read(romPath) == changed,
+                    "a patch made and applied did not give the change back");
+    }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "drivers/driver_file.h"
+#include "editor/patch_commands.h"
 #include "model/editor_state.h"
 #include "test_support.h"
 #include "undo/history.h"
@@ -17,6 +18,9 @@ int main(int argc, char** argv) {
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) return 1;
     set_color_depth(8);
     SetPromptResponder(&test::Prompts());
+    SetProblemViewer([](const std::string& title, const std::string& text) {
+        test::Prompts().texts.emplace_back(title, text);
+    });
     int result = RUN_ALL_TESTS();
     // Bitmaps must go before the library shuts down at exit.
     EditorState.EditSprite.reset();

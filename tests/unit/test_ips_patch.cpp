@@ -12,12 +12,16 @@
 
 #include "drivers/driver_file.h"
 #include "editor/commands.h"
+#include "editor/patch_commands.h"
 #include "model/editor_state.h"
 #include "model/game_model.h"
 #include "rom/backups.h"
 #include "rom/bank_switch.h"
+#include "rom/decode.h"
 #include "rom/game_paths.h"
+#include "rom/image_edits.h"
 #include "rom/ips_patch.h"
+#include "rom/patch_files.h"
 #include "test_support.h"
 #include "undo/history.h"
 #include "widgets/pointers.h"
@@ -81,24 +85,6 @@ bool ParsePatch(const Bytes& p, std::vector<ParsedRecord>& out) {
     }
 }
 
-// Captures what the patch code reports.
-class Report {
-public:
-    Report() : file_(std::tmpfile()) {}
-    ~Report() { std::fclose(file_); }
-    std::FILE* file() const { return file_; }
-    std::string Text() const {
-        std::fflush(file_);
-        std::rewind(file_);
-        std::string s;
-        for (int c; (c = std::fgetc(file_)) != EOF;) s.push_back(static_cast<char>(c));
-        return s;
-    }
-
-private:
-    std::FILE* file_;
-};
-
 class PatchTest : public test::TempDirTest {
 protected:
     void SetUp() override {
@@ -132,8 +118,8 @@ protected:
     std::string Rom(size_t i) const { return GameRomPath(GameDriver, GameDriver.GfxRoms[i].name); }
     std::string Backup(size_t i) const { return BackupFilePath(GameDriver, GameDriver.GfxRoms[i].name); }
     std::string Patch(size_t i) const { return PatchFilePath(GameDriver, GameDriver.GfxRoms[i].name); }
-    void Generate() { GeneratePatches(GameDriver, report_.file()); }
-    void Apply() { ApplyPatches(GameDriver, report_.file()); }
+    void Generate(unsigned formats = kIpsPatch) { result_ = GeneratePatches(GameDriver, formats); }
+    void Apply() { result_ = ApplyPatches(GameDriver); }
     std::vector<ParsedRecord> Records(size_t i) {
         std::vector<ParsedRecord> out;
         EXPECT_TRUE(ParsePatch(test::ReadBytes(Patch(i)), out)) << Patch(i);
@@ -145,7 +131,7 @@ protected:
         test::WriteBytes(Backup(0), backup);
         test::WriteBytes(Rom(0), rom);
     }
-    Report report_;
+    PatchResult result_;
 };
 
 TEST_F(PatchTest, OneChangedByteGivesTheFourteenByteExample) {
@@ -155,7 +141,7 @@ TEST_F(PatchTest, OneChangedByteGivesTheFourteenByteExample) {
     Generate();
     const Bytes expected = Text("PATCH") + Bytes{0x00, 0x00, 0x12, 0x00, 0x01, 0xAB} + Text("EOF");
     EXPECT_EQ(test::ReadBytes(Patch(0)), expected);
-    EXPECT_EQ(report_.Text(), "");
+    EXPECT_EQ(result_.Text(), "");
     struct stat st;
     ASSERT_EQ(stat(MakeGamePath(GameDriver, kPatchDirName, "", false).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0700, 0700u);
@@ -167,11 +153,12 @@ TEST_F(PatchTest, RunsAreSplitByAnUnchangedByteAndAfter65535Bytes) {
         std::vector<std::pair<size_t, size_t>> changed;  // [from, to)
         std::vector<std::pair<uint32_t, uint32_t>> records;  // offset, length
     } cases[] = {
-        {"one unchanged byte between", {{5, 6}, {7, 8}}, {{5, 1}, {7, 1}}},
+        {"five unchanged bytes between", {{5, 6}, {11, 12}}, {{5, 1}, {11, 1}}},
+        {"four unchanged bytes between cost less than a header", {{5, 6}, {10, 12}}, {{5, 7}}},
         {"adjacent", {{5, 7}}, {{5, 2}}},
         {"the last byte", {{139999, 140000}}, {{139999, 1}}},
-        {"a long run and bytes after it", {{0, 65600}, {65700, 65701}, {65702, 65703}},
-         {{0, 65535}, {65535, 65}, {65700, 1}, {65702, 1}}},
+        {"a long run and bytes after it", {{0, 65600}, {65700, 65701}, {65710, 65711}},
+         {{0, 65535}, {65535, 65}, {65700, 1}, {65710, 1}}},
         {"two full records", {{10, 10 + 2 * 65535}}, {{10, 65535}, {10 + 65535, 65535}}},
     };
     for (const Case& c : cases) {
@@ -192,7 +179,7 @@ TEST_F(PatchTest, RunsAreSplitByAnUnchangedByteAndAfter65535Bytes) {
 TEST_F(PatchTest, NoRecordStartsWhereItWouldReadAsTheTrailer) {
     constexpr uint32_t eof = 0x454F46;
     const size_t size = eof + 100;
-    const Bytes backup(size, 0x11);
+    const Bytes backup(size, 0x11);  // changed bytes differ from their neighbours: no run-length records
     struct Case {
         const char* name;
         size_t from, to;  // changed to 0x44
@@ -206,7 +193,7 @@ TEST_F(PatchTest, NoRecordStartsWhereItWouldReadAsTheTrailer) {
         SCOPED_TRACE(c.name);
         EmptyGame();
         Bytes rom = backup;
-        for (size_t k = c.from; k < c.to; ++k) rom[k] = 0x44;
+        for (size_t k = c.from; k < c.to; ++k) rom[k] = static_cast<uint8_t>(0x80 | (k & 0x7F));
         OneRom(backup, rom, static_cast<int32_t>(size));
         Generate();
         std::vector<ParsedRecord> expected;
@@ -227,7 +214,7 @@ TEST_F(PatchTest, ARomIdenticalToItsBackupGetsNoPatchAndLosesAnOldOne) {
     test::WriteBytes(Patch(0), Text("PATCH") + Rec(3, {1}) + Text("EOF"));
     Generate();
     EXPECT_FALSE(fs::exists(Patch(0)));
-    EXPECT_EQ(report_.Text(), "");
+    EXPECT_EQ(result_.Text(), "");
 }
 
 TEST_F(PatchTest, BytesPastTheEndOfEitherFileReadAs0xFF) {
@@ -257,7 +244,7 @@ TEST_F(PatchTest, GenerationSkipsWhatItCannotDoAndSaysWhy) {
     EXPECT_FALSE(fs::exists(Patch(0)));
     EXPECT_FALSE(fs::exists(Patch(1)));
     EXPECT_FALSE(fs::exists(Patch(2)));
-    EXPECT_EQ(report_.Text(),
+    EXPECT_EQ(result_.Text(),
               "ERROR: Failed to open modified rom \"b.bin\"\n skipping\n"
               "ERROR: Rom \"c.bin\" is larger than 16 MiB, more than a patch file can address\n skipping\n"
               "ERROR: Failed to create patch file: \"roms/game/razavode/d.bin\" skipping\n");
@@ -290,7 +277,7 @@ TEST_F(PatchTest, GeneratedPatchesRebuildTheRomsFromTheirBackups) {
     }
     Apply();
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(test::ReadBytes(Rom(i)), saved[i]) << i;
-    EXPECT_EQ(report_.Text(), "");
+    EXPECT_EQ(result_.Text(), "");
 }
 
 TEST_F(PatchTest, APatchForTheFirstRomOnlyMakesTheOthersCopiesOfTheirBackups) {
@@ -307,7 +294,7 @@ TEST_F(PatchTest, APatchForTheFirstRomOnlyMakesTheOthersCopiesOfTheirBackups) {
     EXPECT_EQ(test::ReadBytes(Rom(0)), first);
     EXPECT_EQ(test::ReadBytes(Rom(1)), Pattern(50, 1));
     EXPECT_EQ(test::ReadBytes(Rom(2)), Pattern(50, 2));
-    EXPECT_EQ(report_.Text(), "");
+    EXPECT_EQ(result_.Text(), "");
 }
 
 // Patches built by hand as other tools write them, and broken ones.
@@ -333,15 +320,30 @@ TEST_F(PatchTest, HandBuiltPatches) {
         {"overlapping and backwards, in file order", Text("PATCH") + Rec(10, {1, 1, 1, 1}) + Rec(12, {2, 2, 2}) +
              Rec(5, {3, 3, 3, 3, 3, 3}) + Text("EOF"),
          with({{5, {3, 3, 3, 3, 3, 3}}, {11, {1}}, {12, {2, 2, 2}}}), ""},
-        {"a length after the trailer cuts the file", Text("PATCH") + Rec(1, {9}) + Text("EOF") + Num(30, 3),
-         with({{1, {9}}}, 30), ""},
+        {"a length after the trailer below the driver's size is refused",
+         Text("PATCH") + Rec(1, {9}) + Text("EOF") + Num(30, 3), current,
+         "Patch file \"%s\" cuts rom \"a.bin\" to 30 bytes, short of the 40 the driver gives, so the game would "
+         "no longer load: rom left as it was\n"},
+        {"a length of the driver's size", Text("PATCH") + Rec(1, {9}) + Text("EOF") + Num(40, 3),
+         with({{1, {9}}}), ""},
         {"a length past the size does not pad", Text("PATCH") + Text("EOF") + Num(50, 3), backup, ""},
-        {"other bytes after the trailer are no part of it", Text("PATCH") + Text("EOF") + Bytes{1, 2, 3, 4},
+        {"one byte of a length after the trailer is a cut patch", Text("PATCH") + Rec(1, {9}) + Text("EOF") + Bytes{0},
+         current, "Patch file \"%s\" is cut short: rom \"a.bin\" left as it was\n"},
+        {"two bytes of a length after the trailer are a cut patch",
+         Text("PATCH") + Rec(1, {9}) + Text("EOF") + Bytes{0, 0}, current,
+         "Patch file \"%s\" is cut short: rom \"a.bin\" left as it was\n"},
+        {"four bytes after the trailer are no part of it", Text("PATCH") + Text("EOF") + Bytes{1, 2, 3, 4},
          backup, ""},
+        {"five bytes after the trailer are no part of it", Text("PATCH") + Rec(1, {9}) + Text("EOF") + Bytes{0, 0, 0, 0, 0},
+         with({{1, {9}}}), ""},
         {"an empty patch", Text("PATCH") + Text("EOF"), backup, ""},
-        {"records past the size", Text("PATCH") + Rec(38, {6, 6, 6, 6}) + Rle(100, 3, 1) + Text("EOF"),
-         with({{38, {6, 6}}}),
-         "Patch file \"%s\" reaches past the 40 bytes of rom \"a.bin\": the bytes past them left out\n"},
+        {"a record past the size", Text("PATCH") + Rec(0, {1}) + Rec(38, {6, 6, 6, 6}) + Text("EOF"), current,
+         "Patch file \"%s\" reaches byte 42, past the 40 bytes of rom \"a.bin\" (it was made for a longer file): "
+         "rom left as it was\n"},
+        {"a run-length record past the size", Text("PATCH") + Rle(100, 3, 1) + Text("EOF"), current,
+         "Patch file \"%s\" reaches byte 103, past the 40 bytes of rom \"a.bin\" (it was made for a longer file): "
+         "rom left as it was\n"},
+        {"a record that ends at the size", Text("PATCH") + Rec(38, {6, 6}) + Text("EOF"), with({{38, {6, 6}}}), ""},
         {"not a patch", Text("PATCX") + Rec(0, {1}) + Text("EOF"), current, "Invalid Patch file \"%s\"\n"},
         {"shorter than its header", Text("PAT"), current, "Invalid Patch file \"%s\"\n"},
         {"no trailer", Text("PATCH") + Rec(0, {1}), current,
@@ -361,12 +363,14 @@ TEST_F(PatchTest, HandBuiltPatches) {
         test::WriteBytes(Backup(0), backup);
         test::WriteBytes(Rom(0), current);
         test::WriteBytes(Patch(0), c.patch);
-        Report report;
-        ApplyPatches(GameDriver, report.file());
+        const PatchResult result = ApplyPatches(GameDriver);
         EXPECT_EQ(test::ReadBytes(Rom(0)), c.rom);
         char expected[512];
         std::snprintf(expected, sizeof expected, c.report, Patch(0).c_str());
-        EXPECT_EQ(report.Text(), expected);
+        EXPECT_EQ(result.Text(), expected);
+        // The result and the file agree: a ROM left as it was is a failure.
+        EXPECT_EQ(result.ok(), *c.report == '\0');
+        EXPECT_EQ(result.failed, result.ok() ? std::vector<std::string>{} : std::vector<std::string>{"a.bin"});
         EXPECT_EQ(test::ReadBytes(Backup(0)), backup);
         EXPECT_TRUE(test::Prompts().asked.empty());
     }
@@ -407,7 +411,7 @@ TEST_F(PatchTest, AReadOnlyRomIsLeftAsItWas) {
     ASSERT_EQ(chmod(Rom(0).c_str(), 0444), 0);
     Apply();
     EXPECT_EQ(test::ReadBytes(Rom(0)), Pattern(20, 1));
-    EXPECT_EQ(report_.Text(), "ERROR: Failed to open rom \"a.bin\" for writing\n skipping\n");
+    EXPECT_EQ(result_.Text(), "ERROR: Failed to open rom \"a.bin\" for writing\n skipping\n");
 }
 
 // The commands over a loaded game with one bank of 1-bit 8 x 8 sprites.
@@ -456,45 +460,163 @@ TEST_F(PatchCommandTest, WithoutAGameTheCommandsOnlySaySo) {
     EXPECT_FALSE(fs::exists(MakeGamePath(GameDriver, kPatchDirName, "", false)));
 }
 
-TEST_F(PatchCommandTest, GenerateThenApplyLeavesMemoryAsItWasOnBankZero) {
-    // The ROM file as saved differs from its backup in byte 9.
-    Bytes saved = Pattern(64, 0);
-    saved[9] ^= 0xFF;
-    test::WriteBytes(Rom(0), saved);
-    EXPECT_EQ(GeneratePatchCommand(), D_O_K);
-    ASSERT_EQ(test::Prompts().asked.size(), 1u);
-    EXPECT_EQ(test::Prompts().asked[0].line1, "");
-    EXPECT_EQ(test::Prompts().asked[0].line2, "Patch generation complete");
-    EXPECT_EQ(test::Prompts().asked[0].button1, "&Okay");
-    EXPECT_EQ(Records(0), (std::vector<ParsedRecord>{{9, {saved[9]}}}));
+// Bank b's bitmap as the image decodes it.
+void ExpectBankShows(int b, const Bytes& image) {
+    BitmapPtr expected(create_bitmap(64, 8));
+    ASSERT_TRUE(DecodeBankFast(BankJob(GameDriver, b), image, expected.get()));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 64; ++x)
+            ASSERT_EQ(getpixel(GameDriver.GfxBanks[static_cast<size_t>(b)].bitmap.get(), x, y),
+                      getpixel(expected.get(), x, y));
+}
 
-    // An edit in bank 1, not stored yet, and a step in the history.
+// An edit of sprite 2 of bank 1, stored into the bank (not saved), as one
+// undo step; the image it makes once stored.
+Bytes EditBankOne() {
     {
         UndoStep step;
         step.BankSprite(1, 2);
-        putpixel(GameDriver.GfxBanks[1].bitmap.get(), 2 * 8 + 3, 4, 17 + !(getpixel(GameDriver.GfxBanks[1].bitmap.get(), 2 * 8 + 3, 4) - 17));
+        BITMAP* bank = GameDriver.GfxBanks[1].bitmap.get();
+        putpixel(bank, 2 * 8 + 3, 4, 17 + !(getpixel(bank, 2 * 8 + 3, 4) - 17));
         MarkBankChanged(1);
     }
-    ASSERT_TRUE(CanUndo());
-    Bytes memory = GameDriver.GfxRomData;
-    memory[2 * 8 + 4] ^= 0x80 >> 3;
+    Bytes image = GameDriver.GfxRomData;
+    image[2 * 8 + 4] ^= 0x80 >> 3;
+    return image;
+}
 
-    test::WriteBytes(Rom(0), Pattern(64, 0));  // put back from the backup by hand
+TEST_F(PatchCommandTest, ApplyShowsTheRebuiltFilesAndASaveKeepsThem) {
+    // The saved ROM file differs from its backup in byte 9; its patch made,
+    // the file is put back from the backup by hand.
+    Bytes saved = Pattern(64, 0);
+    saved[9] ^= 0xFF;
+    test::WriteBytes(Rom(0), saved);
+    GameDriver.GfxRomData = saved;
+    ASSERT_TRUE(SwitchBank(-1, 1));
+    EXPECT_EQ(GeneratePatchCommand(), D_O_K);
+    ASSERT_EQ(test::Prompts().asked.size(), 1u);
+    EXPECT_EQ(test::Prompts().asked[0].line2, "Patch generation complete");
+    EXPECT_EQ(Records(0), (std::vector<ParsedRecord>{{9, {saved[9]}}}));
+    test::WriteBytes(Rom(0), Pattern(64, 0));
+    GameDriver.GfxRomData = Pattern(64, 0);
+    ASSERT_TRUE(SwitchBank(-1, 1));
+    {
+        UndoStep step;  // a step of before, on an image that equals the files
+        step.BankSprite(1, 0);
+        putpixel(GameDriver.GfxBanks[1].bitmap.get(), 0, 0, 17);
+    }
+
     test::Prompts().Reset();
     EXPECT_EQ(ApplyPatchCommand(), D_REDRAW);
-    ASSERT_EQ(test::Prompts().asked.size(), 1u);
+    ASSERT_EQ(test::Prompts().asked.size(), 1u) << "no question: nothing was unsaved";
     EXPECT_EQ(test::Prompts().asked[0].line2, "Patch application complete");
+    EXPECT_TRUE(test::Prompts().texts.empty());
     EXPECT_EQ(test::ReadBytes(Rom(0)), saved);
+    EXPECT_EQ(GameDriver.GfxRomData, saved) << "the image is read again from the rebuilt files";
     EXPECT_EQ(EditorState.CurrentBank, 0);
-    EXPECT_EQ(EditorState.ViewBank, &GameDriver.GfxBanks[0]);
-    EXPECT_EQ(GameDriver.GfxRomData, memory) << "the edit was stored, nothing was read back";
-    BitmapPtr expected(create_bitmap(64, 8));
-    ASSERT_TRUE(DecodeBankFast(BankJob(GameDriver, 0), memory, expected.get()));
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 64; ++x)
-            ASSERT_EQ(getpixel(GameDriver.GfxBanks[0].bitmap.get(), x, y), getpixel(expected.get(), x, y));
-    EXPECT_FALSE(CanUndo());
+    ExpectBankShows(0, saved);
+    EXPECT_FALSE(CanUndo()) << "the image changed under the steps";
     EXPECT_NE(CurrentPointer(), PointerKind::Busy);
+
+    // Saving now writes what the patch made, instead of undoing it.
+    EXPECT_EQ(SaveGraphicsCommand(), D_O_K);
+    EXPECT_EQ(test::ReadBytes(Rom(0)), saved);
+}
+
+TEST_F(PatchCommandTest, ApplyWithUnsavedEditsAsksAndCancelChangesNothing) {
+    Bytes patched = Pattern(64, 0);
+    patched[40] = 0x5A;
+    test::WriteBytes(Patch(0), Text("PATCH") + Rec(40, {0x5A}) + Text("EOF"));
+    const Bytes edited = EditBankOne();
+    ASSERT_TRUE(CanUndo());
+
+    test::Prompts().alertAnswers = {2};  // Cancel
+    EXPECT_EQ(ApplyPatchCommand(), D_O_K);
+    ASSERT_EQ(test::Prompts().asked.size(), 1u);
+    const test::Prompt& q = test::Prompts().asked[0];
+    EXPECT_EQ(q.line1, "Some edits are not saved:");
+    EXPECT_EQ(q.button1, "&Continue");
+    EXPECT_EQ(q.button2, "Cancel");
+    EXPECT_EQ(test::ReadBytes(Rom(0)), Pattern(64, 0));
+    EXPECT_EQ(EditorState.CurrentBank, 1);
+    EXPECT_TRUE(CanUndo());
+    ASSERT_TRUE(SwitchBank(1, 1));
+    EXPECT_EQ(GameDriver.GfxRomData, edited);
+
+    // Continue: the edit goes, the files and the screen show the patch.
+    test::Prompts().Reset();
+    EXPECT_EQ(ApplyPatchCommand(), D_REDRAW);
+    ASSERT_EQ(test::Prompts().asked.size(), 2u);
+    EXPECT_EQ(test::Prompts().asked[1].line2, "Patch application complete");
+    EXPECT_EQ(test::ReadBytes(Rom(0)), patched);
+    EXPECT_EQ(GameDriver.GfxRomData, patched);
+    ExpectBankShows(0, patched);
+    EXPECT_FALSE(CanUndo());
+}
+
+TEST_F(PatchCommandTest, ApplyThatChangesNothingKeepsTheHistory) {
+    // No patch file: the ROM becomes a copy of its backup, which it is.
+    EditBankOne();
+    ASSERT_TRUE(SwitchBank(1, 1));
+    test::WriteBytes(Rom(0), GameDriver.GfxRomData);
+    test::WriteBytes(Backup(0), GameDriver.GfxRomData);
+    MarkImageSaved(GameDriver);  // as a save leaves it
+    EXPECT_EQ(ApplyPatchCommand(), D_REDRAW);
+    ASSERT_EQ(test::Prompts().asked.size(), 1u);
+    EXPECT_TRUE(CanUndo());
+}
+
+TEST_F(PatchCommandTest, AProblemShowsItsLinesAndTheAlertSaysSo) {
+    test::WriteBytes(Patch(0), Text("PATCH") + Rec(3, {1, 2, 3}));  // cut: no trailer
+    EXPECT_EQ(ApplyPatchCommand(), D_REDRAW);
+    ASSERT_EQ(test::Prompts().texts.size(), 1u);
+    EXPECT_EQ(test::Prompts().texts[0].first, "Patch application problems");
+    EXPECT_EQ(test::Prompts().texts[0].second,
+              "Patch file \"" + Patch(0) + "\" is cut short: rom \"a.bin\" left as it was\n");
+    ASSERT_EQ(test::Prompts().asked.size(), 1u);
+    EXPECT_EQ(test::Prompts().asked[0].line1, "Patch application failed");
+    EXPECT_EQ(test::Prompts().asked[0].line2, "for 1 of the 1 ROM files.");
+    EXPECT_EQ(test::Prompts().asked[0].line3, "Some ROM files failed!");
+    EXPECT_EQ(test::ReadBytes(Rom(0)), Pattern(64, 0));
+}
+
+TEST_F(PatchCommandTest, GenerateWithUnsavedEditsOffersSaveFilesOrCancel) {
+    struct Case {
+        const char* name;
+        int answer;        // 1 save first, 2 from the files, 3 cancel
+        bool saved;        // the ROM file holds the edit afterwards
+        bool patch;        // a patch file is made
+        size_t alerts;     // the question, "Save complete", the final alert
+    } cases[] = {
+        {"cancel", 3, false, false, 1},
+        {"from the files", 2, false, false, 2},
+        {"save first", 1, true, true, 3},
+    };
+    const Bytes edited = EditBankOne();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::Prompts().Reset();
+        test::Prompts().alertAnswers = {c.answer};
+        EXPECT_EQ(GeneratePatchCommand(), D_O_K);
+        ASSERT_FALSE(test::Prompts().asked.empty());
+        const test::Prompt& q = test::Prompts().asked[0];
+        EXPECT_EQ(q.line1, "Some edits are not saved:");
+        EXPECT_EQ(q.button1, "&Save first");
+        EXPECT_EQ(q.button2, "&Files");
+        EXPECT_EQ(q.button3, "Cancel");
+        ASSERT_EQ(test::Prompts().asked.size(), c.alerts);
+        if (c.alerts == 3) {
+            EXPECT_EQ(test::Prompts().asked[1].line2, "Save complete");
+        }
+        EXPECT_EQ(test::ReadBytes(Rom(0)), c.saved ? edited : Pattern(64, 0));
+        EXPECT_EQ(fs::exists(Patch(0)), c.patch);
+        EXPECT_EQ(fs::exists(Patch(0) + ".bps"), c.patch);
+    }
+    // Saved, nothing is asked any more.
+    test::Prompts().Reset();
+    EXPECT_EQ(GeneratePatchCommand(), D_O_K);
+    ASSERT_EQ(test::Prompts().asked.size(), 1u);
+    EXPECT_EQ(test::Prompts().asked[0].line2, "Patch generation complete");
 }
 
 }  // namespace

@@ -60,7 +60,8 @@ TEST_F(PreferencesTest, FirstRunCreatesTheKeysInOrder) {
               "V_Res = 240\n"
               "Driver_Subdirs = on\n"
               "Troll_Magic = on\n"
-              "Scale = 0\n");
+              "Scale = 0\n"
+              "Patch_Formats = both\n");
     EXPECT_EQ(g_keyWaits, 0);
 }
 

@@ -44,6 +44,7 @@ void ScriptedPrompts::Reset() {
     alertAnswers.clear();
     fileAnswers.clear();
     asked.clear();
+    texts.clear();
 }
 
 std::vector<std::string> ScriptedPrompts::Errors() const {

@@ -37,6 +37,8 @@ public:
     std::deque<int> alertAnswers;           // 1 or 2 (or 3)
     std::deque<std::string> fileAnswers;    // "" cancels
     std::vector<Prompt> asked;
+    // The texts the patch commands showed in their problem box: title, text.
+    std::vector<std::pair<std::string, std::string>> texts;
     // The second lines of the error boxes ("Error" / message / "Continue").
     std::vector<std::string> Errors() const;
 };

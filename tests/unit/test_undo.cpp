@@ -22,7 +22,6 @@
 #include "palette/palette_save.h"
 #include "palette/palette_view.h"
 #include "rom/bank_switch.h"
-#include "rom/ips_patch.h"
 #include "rom/bank_sprites.h"
 #include "undo/history.h"
 
@@ -346,11 +345,23 @@ TEST_F(UndoTest, AStepThatNamesAThingTwiceOrGrowsAGroupByTwoUndoesWhole) {
 }
 
 TEST_F(UndoTest, OpeningAnotherGameAndApplyingPatchesStartAFreshHistory) {
+    // One ROM file holds the image as it is before the edits.
+    GfxRom rom;
+    rom.size = static_cast<int32_t>(GameDriver.GfxRomData.size());
+    rom.name = "all.bin";
+    GameDriver.GfxRoms = {rom};
+    GameDriver.GfxRomCount = 1;
+    GameDriver.RomDir = ".";
+    std::filesystem::create_directories("fake");
+    test::WriteBytes("fake/all.bin", GameDriver.GfxRomData);
     EditorState.RightColor = 20;
     ClearCommand();
     Back(1);
     EXPECT_TRUE(CanUndo());
-    ApplyPatches();
+    // The stored sprite is in no file: applying asks, then reads the files.
+    ApplyPatchCommand();
+    ASSERT_FALSE(test::Prompts().asked.empty());
+    EXPECT_EQ(test::Prompts().asked[0].line1, "Some edits are not saved:");
     EXPECT_FALSE(CanUndo()) << "applying patches";
     EditorState.RightColor = 21;
     ClearCommand();

@@ -15,7 +15,7 @@
 #include "model/text.h"
 #include "rom/backups.h"
 #include "rom/game_paths.h"
-#include "rom/ips_patch.h"
+#include "rom/patch_files.h"
 #include "rom/rom_crc.h"
 #include "rom/write_roms.h"
 #include "test_support.h"
@@ -87,11 +87,11 @@ TEST_F(ZipGameTest, SavingMakesTheDirectoryWithTheMembersAsBackups) {
     EXPECT_TRUE(RomSetDifferences().empty());
 
     // Patches against the members, and back again over a fresh save.
-    GeneratePatches(GameDriver, stdout);
+    EXPECT_TRUE(GeneratePatches(GameDriver, kBothPatchFormats).ok());
     EXPECT_TRUE(fs::exists("zgame/razavode/a.bin"));
     EXPECT_TRUE(fs::exists("zgame/razavode/b.bin"));
     test::WriteBytes("zgame/a.bin", kA);
-    ApplyPatches(GameDriver, stdout);
+    EXPECT_TRUE(ApplyPatches(GameDriver).ok());
     EXPECT_EQ(test::ReadBytes("zgame/a.bin"), a);
     EXPECT_EQ(test::ReadBytes("zgame.zip"), zipBytes_);
 }
@@ -102,7 +102,7 @@ TEST_F(ZipGameTest, PatchesApplyToAZipGameWithoutItsFiles) {
     ASSERT_TRUE(Load());
     GameDriver.GfxRomData[0] = 0x77;
     ASSERT_TRUE(WriteRoms(GameDriver));
-    GeneratePatches(GameDriver, stdout);
+    EXPECT_TRUE(GeneratePatches(GameDriver, kBothPatchFormats).ok());
     fs::rename("zgame/razavode", "kept");
     fs::remove_all("zgame");
     fs::create_directories("zgame/zeriri");
@@ -110,7 +110,7 @@ TEST_F(ZipGameTest, PatchesApplyToAZipGameWithoutItsFiles) {
 
     ASSERT_TRUE(Load());
     ASSERT_FALSE(GameDriver.RomZip.empty());
-    ApplyPatches(GameDriver, stdout);
+    EXPECT_TRUE(ApplyPatches(GameDriver).ok());
     EXPECT_TRUE(test::Prompts().Errors().empty());
     EXPECT_EQ(test::ReadBytes("zgame/zeriri/a.bin"), kA);
     EXPECT_EQ(test::ReadBytes("zgame/a.bin")[0], 0x77);
