@@ -48,6 +48,7 @@ COLOURS = [
 
 ORIENTATION_TEXT = {
     0: "as stored",
+    3: "turned half a turn",
     5: "turned a quarter clockwise",
     6: "turned a quarter counter-clockwise",
 }
@@ -95,6 +96,10 @@ def rom_crcs(record):
 
 
 def code_runs_text(runs):
+    """The codes a bank holds: runs of [first, count], or the facts' own
+    words for a pattern ("codes 1, 9, ... 7673 (every 8)")."""
+    if isinstance(runs, str):
+        return runs[len("codes "):] if runs.startswith("codes ") else runs
     parts = [f"{first}-{first + count - 1}" for first, count in runs]
     return ", ".join(parts)
 
@@ -208,8 +213,10 @@ def main():
 
     records = json.loads(args.facts.read_text())
     wanted = {}
+    undescribed = set()
     for record in records:
         if not record.get("driver"):
+            undescribed.add(f"{record['game']}.ini")
             continue
         wanted[f"{record['game']}.ini"] = driver_text(record)
 
@@ -222,7 +229,9 @@ def main():
             elif path.read_text() != text:
                 problems.append(f"{path}: differs")
         for path in sorted(args.out.glob("*.ini")):
-            if path.name not in wanted:
+            if path.name in undescribed:
+                problems.append(f"{path}: its record has no driver part (the format cannot describe it)")
+            elif path.name not in wanted:
                 problems.append(f"{path}: not in the facts")
         for p in problems:
             print(p)
