@@ -178,7 +178,7 @@ bool BmpHeaderFits(std::span<const uint8_t> b) {
     if (infoSize < kInfoHeader || planes != 1 || compression != kUncompressed) return false;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return false;
     // Rows stored top to bottom (a negative height) are refused as well: the
-    // library reads them upside down.
+    // library does not read them.
     if (!Fits(w, h)) return false;
     const uint64_t stride = (static_cast<uint64_t>(w) * bits + 31) / 32 * 4;
     return offset <= b.size() && stride * static_cast<uint64_t>(h) <= b.size() - offset;
