@@ -1,6 +1,7 @@
 // Speed of the driver scan: the full listing (mode 2, names and
-// descriptions) and the catalogue's reading pass, over trees of 1,000 and
-// 5,000 realistic driver files built in a temporary directory. Reports the
+// descriptions) and the catalogue's reading pass, over the shipped driver
+// pack and over trees of 1,000 and 5,000 realistic driver files built in a
+// temporary directory. Reports the
 // cost per file, which should stay flat as the tree grows.
 #include <allegro.h>
 #include <benchmark/benchmark.h>
@@ -138,6 +139,35 @@ void BM_CatalogueDrawnToMemory(benchmark::State& state) {
     PerFile(state, files);
 }
 
+// The driver pack that ships, as `make run` lays it out: the listing and the
+// driver list's catalogue over every file of drivers/ in the source tree.
+fs::path g_pack;
+int g_packFiles = 0;
+
+void BM_ListingShippedPack(benchmark::State& state) {
+    InDirectory in(g_pack);
+    std::ostringstream sink;
+    for (auto _ : state) {
+        BuildListing(kListDescriptions, sink);
+        if (ListingCount != g_packFiles) state.SkipWithError("wrong count");
+        FreeListing();
+    }
+    PerFile(state, g_packFiles);
+}
+
+void BM_CatalogueShippedPack(benchmark::State& state) {
+    InDirectory in(g_pack);
+    SetCatalogueKeySource([] { return false; }, [] {});
+    for (auto _ : state) {
+        if (!BuildCatalogue() || CatalogueCount != g_packFiles) state.SkipWithError("wrong count");
+        FreeCatalogue();
+    }
+    SetCatalogueKeySource(nullptr, nullptr);
+    PerFile(state, g_packFiles);
+}
+
+BENCHMARK(BM_ListingShippedPack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogueShippedPack)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListingMode2)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CatalogueNoDrawing)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CatalogueDrawnToMemory)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
@@ -157,6 +187,13 @@ int main(int argc, char** argv) {
         g_trees[files] = g_root / std::to_string(files);
         BuildTree(g_trees[files], files);
     }
+    g_pack = g_root / "pack";
+    fs::create_directories(g_pack / "drivers");
+    for (const auto& entry : fs::directory_iterator(fs::path(DUZUVA_SOURCE_DIR) / "drivers"))
+        if (entry.path().extension() == ".ini") {
+            fs::copy_file(entry.path(), g_pack / "drivers" / entry.path().filename());
+            ++g_packFiles;
+        }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::error_code ec;

@@ -47,4 +47,28 @@ wait_screen 25 after-notice text 265 129 "01/03" || fail "the game did not open 
 check bank "$SHOTS/after-notice.png" drivers/rallyx.ini rallyx 0 0 || fail "bank 1 after the notice is not the ROM as it is"
 leave
 note "a changed ROM is named once and the game still opens"
+
+# The driver list over the whole pack: End and Home reach both ends of the
+# list sorted by title, type-ahead steps through the games of a letter, and
+# Page Up scrolls back from the end. The panel names the selected file.
+panel() { wait_screen 10 "$1" text 263 86 "$2"; }
+start_app
+wait_screen 10 no-game text 64 129 "No game loaded." || fail "the editor did not start without a game"
+key alt+f c
+wait_screen 25 pack-list text 155 48 "Select a Driver..." || fail "the driver dialog did not open"
+key End
+panel pack-end "zerowing.ini" || fail "End did not reach the last title of the pack"
+key Home
+panel pack-home "1941.ini    " || fail "Home did not reach the first title of the pack"
+key z
+panel pack-z1 "zedblade.ini" || fail "z did not reach the first Z game"
+key z
+panel pack-z2 "zerowing.ini" || fail "z again did not reach the next Z game"
+key Prior
+! check text "$(shot pack-pgup)" 263 86 "zerowing.ini" >/dev/null || fail "Page Up did not move the selection"
+key Escape
+wait_screen 10 pack-closed text 64 129 "No game loaded." || fail "Escape did not close the driver list"
+key alt+f x
+wait_exit 10
+note "the driver list over the pack: End, Home, type-ahead and Page Up"
 echo PASS
