@@ -2,11 +2,14 @@
 // selected one and a dotted frame round the one under the mouse.
 #include "widgets/drawing.h"
 #include "model/editor_state.h"
+#include "editor/arrange_dialog.h"
 #include "editor/bank_scroll.h"
 #include "editor/main_screen.h"
 #include "rom/bank_sprites.h"
 #include "model/interface_colors.h"
 #include "widgets/kit_canvas.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -22,6 +25,23 @@ bool Drawable(const GfxBank& bank) {
 }
 
 bool Highlighted(const DIALOG* d) { return d->d1 != 0; }
+
+// The rectangle a Shift+drag spans while it is dragged (-1: none), and the
+// first corner of a Shift+click waiting for the second, with its bank.
+int g_spanFirst = -1, g_spanLast = -1;
+int g_corner = -1;
+const GfxBank* g_cornerBank = nullptr;
+
+// The cells of the span, framed where they are drawn.
+void DrawSpan(BITMAP* bmp, const GfxBank& bank) {
+    if (g_spanFirst < 0 || g_spanLast < 0 || bank.perRow <= 0) return;
+    const int p = bank.perRow;
+    const int c0 = std::min(g_spanFirst % p, g_spanLast % p), c1 = std::max(g_spanFirst % p, g_spanLast % p);
+    const int r0 = std::min(g_spanFirst / p, g_spanLast / p) - bank.firstShown / p;
+    const int r1 = std::max(g_spanFirst / p, g_spanLast / p) - bank.firstShown / p;
+    DrawDottedRect(bmp, 1 + c0 * bank.width, 1 + r0 * bank.height, 2 + (c1 + 1) * bank.width,
+                   2 + (r1 + 1) * bank.height, kSelectedFrame);
+}
 
 void DrawSheet(BITMAP* bmp, GfxBank& bank) {
     SetViewGeometry(bank, bmp->w, bmp->h);
@@ -49,6 +69,7 @@ void DrawSheet(BITMAP* bmp, GfxBank& bank) {
     if (selectedShown) rect(bmp, sx - 1, sy - 1, sx + bank.width, sy + bank.height, kSelectedFrame);
     if (hoveredShown)
         DrawDottedRect(bmp, hx - 1, hy - 1, hx + bank.width, hy + bank.height, kHoveredFrame);
+    DrawSpan(bmp, bank);
 }
 
 void DrawBankView(DIALOG* d) {
@@ -73,6 +94,38 @@ void RedrawHidingMouse(DIALOG* d) {
 // The button state of the last single click, compared with the second click
 // of a double click.
 int g_clickButtons = 0;
+
+// Shift with a click on sprite n: a drag to another sprite spans the
+// rectangle between them; a click without a drag is one corner, and a
+// second Shift+click gives the other.
+int ShiftPicked(DIALOG* d, GfxBank& bank, int n) {
+    g_spanFirst = g_spanLast = n;
+    RedrawHidingMouse(d);
+    while (gui_mouse_b()) {
+        const int m = BankViewCellAt(d, bank, gui_mouse_x(), gui_mouse_y());
+        if (m >= 0 && m != g_spanLast) {
+            g_spanLast = m;
+            RedrawHidingMouse(d);
+        }
+        rest(1);
+    }
+    int first = g_spanFirst, last = g_spanLast;
+    g_spanFirst = g_spanLast = -1;
+    if (first == last) {
+        if (g_corner < 0 || g_cornerBank != &bank || g_corner == n) {
+            g_corner = n;
+            g_cornerBank = &bank;
+            bank.selected = n;
+            return D_REDRAW;
+        }
+        first = g_corner;
+    }
+    g_corner = -1;
+    g_cornerBank = nullptr;
+    const int perRow = bank.perRow;
+    RedrawHidingMouse(d);
+    return ArrangeRectangle(first, last, perRow);
+}
 
 }  // namespace
 
@@ -120,6 +173,7 @@ int BankView(int msg, DIALOG* d, int c) {
             if (!bank || !bank->bitmap) break;
             const int n = BankViewCellAt(d, *bank, gui_mouse_x(), gui_mouse_y());
             if (n < 0) break;
+            if (msg == MSG_CLICK && (key_shifts & KB_SHIFT_FLAG)) return ShiftPicked(d, *bank, n);
             auto callback = reinterpret_cast<BankViewCallback>(d->dp2);
             return callback ? callback(msg, d, n) : D_O_K;
         }

@@ -1,5 +1,6 @@
 // The keys of the main screen that no focused object and no shortcut takes,
 // and the life cycle of the edit sprite.
+#include "editor/arrange_dialog.h"
 #include "editor/bank_scroll.h"
 #include "editor/commands.h"
 #include "editor/layout_explorer.h"
@@ -50,7 +51,7 @@ struct KeyAction {
 
 const KeyAction kKeys[] = {
     {KEY_F5 << 8, MapEditorNotice},  {KEY_F6 << 8, TextEditorNotice},
-    {KEY_F7 << 8, LayoutExplorerCommand},
+    {KEY_F7 << 8, LayoutExplorerCommand}, {KEY_F8 << 8, ArrangeCommand},
     {KEY_F9 << 8, SaveBankPcxCommand}, {KEY_F10 << 8, LoadFromPcxCommand},
     {KEY_PGUP << 8, RowForward},     {KEY_PGDN << 8, RowBack},
     {KEY_HOME << 8, FirstRow},       {KEY_END << 8, LastRow},

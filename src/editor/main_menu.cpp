@@ -1,4 +1,5 @@
 // The menu bar of the main screen.
+#include "editor/arrange_dialog.h"
 #include "editor/commands.h"
 #include "editor/layout_explorer.h"
 #include "editor/edit_grid.h"
@@ -71,6 +72,8 @@ MENU g_spriteMenu[] = {
     Item("&p Roll Right", RollRightCommand),
     Separator(),
     Item("&c Conway's Life", LifeCommand),
+    Separator(),
+    Item("&Arrange...", ArrangeCommand),
     End(),
 };
 

@@ -15,6 +15,7 @@
 #include "drivers/rom_identify.h"
 #include "model/editor_state.h"
 #include "model/file_places.h"
+#include "editor/arrangement_editor.h"
 #include "editor/catalogue_panel.h"
 #include "editor/main_screen.h"
 #include "editor/open_game.h"
@@ -85,6 +86,7 @@ void ShutdownEditor() {
     FreePaletteView();
     DestroyPointers();
     FreeSpriteClipboard();
+    FreeArrangementClipboard();
     ClearUndoHistory();
     // Bitmaps cannot outlive the library, which shuts down before globals.
     EditorState.EditSprite.reset();
