@@ -175,7 +175,7 @@ TEST_F(MainScreenTest, MenuBarHoldsEveryMenuAndItem) {
     EXPECT_EQ(Texts(bar[3].child),
               (V{"&k Clear", "", "&x Flip Horiz", "&y Flip Vert", "&z Rotate 90", "&w Rotate 45",
                  "", "&u Roll Left", "&i Roll Down", "&o Roll Up", "&p Roll Right", "",
-                 "&c Conway's Life"}));
+                 "&c Conway's Life", "", "&Arrange..."}));
     EXPECT_EQ(Texts(bar[4].child), (V{"&Readme", "&What's New", "&About..."}));
     for (int i = 0; bar[i].text; ++i) {
         EXPECT_EQ(bar[i].proc, nullptr);
