@@ -251,10 +251,11 @@ std::string GameTheFilesAreFor(const GameDriverRecord& game, const std::vector<s
     }
     std::string best;
     size_t bestCount = 0;
-    for (const auto& [other, files] : filesOf) {
+    for (const auto& candidate : filesOf) {
+        const std::set<std::string>& files = candidate.second;
         const bool all = std::all_of(differ.begin(), differ.end(), [&](const std::string& n) { return files.count(n); });
         if (all && files.size() > bestCount) {
-            best = other;
+            best = candidate.first;
             bestCount = files.size();
         }
     }

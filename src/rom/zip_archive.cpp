@@ -22,10 +22,12 @@ struct MemberFile {
 
 // After a member's claimed bytes, the next read must find its end: only
 // then has the library compared the CRC32, and a member that gives more
-// than it claims (a zip bomb in disguise) is caught here.
-bool EndsHere(zip_file_t* file) {
+// than it claims (a zip bomb in disguise) is caught here. The library checks
+// no CRC32 of an empty member: the empty text's is 0.
+ZipRead Finish(zip_file_t* file, const ZipMember& member) {
     uint8_t extra;
-    return zip_fread(file, &extra, 1) == 0;
+    if (zip_fread(file, &extra, 1) != 0 || (member.size == 0 && member.crc != 0)) return ZipRead::Damaged;
+    return ZipRead::Ok;
 }
 
 }  // namespace
@@ -119,7 +121,7 @@ ZipRead ZipArchive::ReadInto(const ZipMember& member, uint8_t* to, size_t room, 
         if (n <= 0) return ZipRead::Damaged;
         got += static_cast<size_t>(n);
     }
-    return EndsHere(in.file) ? ZipRead::Ok : ZipRead::Damaged;
+    return Finish(in.file, member);
 }
 
 ZipRead ZipArchive::ReadBlocks(const ZipMember& member, uint64_t limit,
@@ -127,14 +129,16 @@ ZipRead ZipArchive::ReadBlocks(const ZipMember& member, uint64_t limit,
     if (member.size > limit) return ZipRead::TooLarge;
     MemberFile in{zip_fopen_index(archive_, member.index, 0)};
     if (!in.file) return ZipRead::Damaged;
-    std::vector<uint8_t> block(static_cast<size_t>(std::min<uint64_t>(member.size, kZipBlock)));
+    // One block for every member of the archive: its pages are touched once.
+    if (block_.size() < std::min<uint64_t>(member.size, kZipBlock))
+        block_.resize(static_cast<size_t>(std::min<uint64_t>(member.size, kZipBlock)));
     uint64_t done = 0;
     while (done < member.size) {
-        const size_t want = static_cast<size_t>(std::min<uint64_t>(member.size - done, block.size()));
-        const zip_int64_t n = zip_fread(in.file, block.data(), want);
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(member.size - done, block_.size()));
+        const zip_int64_t n = zip_fread(in.file, block_.data(), want);
         if (n <= 0) return ZipRead::Damaged;
-        sink(block.data(), static_cast<size_t>(n));
+        sink(block_.data(), static_cast<size_t>(n));
         done += static_cast<uint64_t>(n);
     }
-    return EndsHere(in.file) ? ZipRead::Ok : ZipRead::Damaged;
+    return Finish(in.file, member);
 }

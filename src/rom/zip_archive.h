@@ -68,6 +68,7 @@ private:
     explicit ZipArchive(struct zip* archive);
     struct zip* archive_;
     std::vector<ZipMember> members_;
+    std::vector<uint8_t> block_;  // ReadBlocks hands the bytes on from here
 };
 
 // Whether a member name may be offered: not empty, not a folder, not

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Writes hand-made seeds of the picture and IPS fuzz targets into
-tests/fuzz/corpus/picture and tests/fuzz/corpus/ips (the same files each
-time: the random bytes come from fixed seeds)."""
+"""Writes hand-made seeds of the picture, IPS and zip fuzz targets into
+tests/fuzz/corpus/picture, tests/fuzz/corpus/ips and tests/fuzz/corpus/zip
+(the same files each time: the random bytes come from fixed seeds)."""
+import io
 import os
 import random
 import struct
+import zipfile
 import zlib
 
 CORPUS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
@@ -82,6 +84,33 @@ def ips_seeds():
     seed("beyond_size", b"PATCH" + rec(10, b"0123456789") + rle(40, 5, 1) + b"EOF", b[:16], b[:20])
 
 
+def zip_seeds():
+    rnd = random.Random(28)
+    a = bytes(rnd.randrange(256) for _ in range(256))
+    b = bytes(rnd.randrange(256) for _ in range(64))
+
+    def archive(members, force64=False):
+        out = io.BytesIO()
+        with zipfile.ZipFile(out, "w") as z:
+            for name, data, method in members:
+                info = zipfile.ZipInfo(name, date_time=(1999, 3, 24, 0, 0, 0))
+                info.compress_type = method
+                with z.open(info, "w", force_zip64=force64) as f:
+                    f.write(data)
+        return out.getvalue()
+
+    stored, deflated = zipfile.ZIP_STORED, zipfile.ZIP_DEFLATED
+    put("zip", "stored_set", archive([("a.bin", a, stored), ("b.bin", b, stored), ("c.bin", b[:40], stored)]))
+    put("zip", "deflated_folders", archive([("FZ/A.BIN", a, deflated), ("x\\b.bin", b, deflated),
+                                            ("c.bin", b, deflated)]))
+    put("zip", "renamed_and_climbing", archive([("a.bin", a, stored), ("../b.bin", b, stored),
+                                                ("renamed", b[::-1], deflated)]))
+    put("zip", "zip64", archive([("a.bin", a, deflated), ("b.bin", b, stored)], force64=True))
+    put("zip", "long_member", archive([("a.bin", a + a, deflated)]))
+    put("zip", "empty", archive([]))
+
+
 if __name__ == "__main__":
     picture_seeds()
     ips_seeds()
+    zip_seeds()

@@ -176,6 +176,13 @@ TEST_F(ZipSetTest, AlternateEntriesFromAZipFillWhatAShortMemberLacks) {
     GameDriver.GfxRomCount = 2;
     ASSERT_TRUE(LoadRomSet(GameDriver, "roms", {}));
     EXPECT_EQ(GameDriver.GfxRomData, (Bytes{1, 100, 4, 103, 7, 106, 10, 0xFF}));
+    // An empty member is read as empty only when it claims the empty CRC32.
+    test::WriteZip("roms/game.zip", {{"a.bin", Ramp(4, 1)}, {"b.bin", {}}});
+    ASSERT_TRUE(LoadRomSet(GameDriver, "roms", {}));
+    test::ClaimMemberCrc("roms/game.zip", "b.bin", 0x1234);
+    test::Prompts().Reset();
+    EXPECT_FALSE(LoadRomSet(GameDriver, "roms", {}));
+    EXPECT_EQ(test::Prompts().Errors(), (std::vector<std::string>{"ROM Size load error"}));
 }
 
 TEST(ZipMemberNames, OnlyNamesThatStayInsideAreOffered) {

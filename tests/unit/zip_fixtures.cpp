@@ -27,20 +27,32 @@ void WriteZip(const std::filesystem::path& path, const std::vector<ZipEntry>& en
     ASSERT_EQ(zip_close(archive), 0);
 }
 
-void ClaimMemberSize(const std::filesystem::path& path, const std::string& name, uint32_t size) {
+namespace {
+
+// Central directory records: "PK\1\2", the name at 46, its length at 28,
+// the CRC32 at 16, the uncompressed size at 24.
+void ClaimMemberField(const std::filesystem::path& path, const std::string& name, size_t field, uint32_t value) {
     std::vector<uint8_t> bytes = ReadBytes(path);
-    // Central directory records: "PK\1\2", the name at 46, its length at 28,
-    // the uncompressed size at 24.
     for (size_t at = 0; at + 46 <= bytes.size(); ++at) {
         if (std::memcmp(bytes.data() + at, "PK\1\2", 4) != 0) continue;
         const size_t nameLength = bytes[at + 28] | bytes[at + 29] << 8;
         if (at + 46 + nameLength > bytes.size()) continue;
         if (std::string(bytes.begin() + at + 46, bytes.begin() + at + 46 + nameLength) != name) continue;
-        for (int k = 0; k < 4; ++k) bytes[at + 24 + k] = static_cast<uint8_t>(size >> (8 * k));
+        for (int k = 0; k < 4; ++k) bytes[at + field + k] = static_cast<uint8_t>(value >> (8 * k));
         WriteBytes(path, bytes);
         return;
     }
     ADD_FAILURE() << "no member " << name << " in " << path;
+}
+
+}  // namespace
+
+void ClaimMemberSize(const std::filesystem::path& path, const std::string& name, uint32_t size) {
+    ClaimMemberField(path, name, 24, size);
+}
+
+void ClaimMemberCrc(const std::filesystem::path& path, const std::string& name, uint32_t crc) {
+    ClaimMemberField(path, name, 16, crc);
 }
 
 void ReplaceBytes(const std::filesystem::path& path, const std::vector<uint8_t>& from,

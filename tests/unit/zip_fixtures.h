@@ -17,8 +17,10 @@ struct ZipEntry {
 
 void WriteZip(const std::filesystem::path& path, const std::vector<ZipEntry>& entries);
 
-// Makes the central directory claim `size` bytes for member `name`.
+// Makes the central directory claim `size` bytes, or the CRC32 `crc`, for
+// member `name`.
 void ClaimMemberSize(const std::filesystem::path& path, const std::string& name, uint32_t size);
+void ClaimMemberCrc(const std::filesystem::path& path, const std::string& name, uint32_t crc);
 
 // Replaces the first occurrence of `from` in the file's bytes with `to` (of
 // the same length); fails the test when there is none.
