@@ -6,6 +6,7 @@
 #include "widgets/drawing.h"
 #include "model/editor_state.h"
 #include "editor/main_screen.h"
+#include "editor/unsaved_marker.h"
 #include "palette/palette_view.h"
 #include "rom/rom_places.h"
 #include "model/interface_colors.h"
@@ -91,6 +92,7 @@ void DrawPanel() {
     line(s, kNumberX - 21, 187, kNumberX + 20, 187, kTextColor);
 
     DrawGameDescription(4, 129);
+    DrawUnsavedMark();
     DrawBevelBox(s, 0, 125, 205, 15, false);
 }
 

@@ -11,10 +11,13 @@
 #include <unordered_map>
 #include <vector>
 
-// Owns an Allegro bitmap and destroys it with the bitmap.
+// Owns an Allegro bitmap and destroys it with the bitmap. Once the library
+// has shut down (allegro_exit clears its system driver) destroying one would
+// crash, so a bitmap still held then, by a global that dies after the
+// library, is left to the end of the process.
 struct BitmapDeleter {
     void operator()(BITMAP* bmp) const {
-        if (bmp) destroy_bitmap(bmp);
+        if (bmp && system_driver) destroy_bitmap(bmp);
     }
 };
 using BitmapPtr = std::unique_ptr<BITMAP, BitmapDeleter>;

@@ -19,6 +19,10 @@
 #include "editor/catalogue_panel.h"
 #include "editor/main_screen.h"
 #include "editor/open_game.h"
+#include "editor/unsaved_marker.h"
+#include "model/end_request.h"
+#include "rom/image_edits.h"
+#include "shell/end_handlers.h"
 #include "editor/sprite_ops.h"
 #include "editor/undo_commands.h"
 #include "undo/history.h"
@@ -55,6 +59,9 @@ void InitEditor(bool haveSystem) {
     ResetGame();
     CreatePointers();
     InstallUndoHooks();
+    // Every store into a bank reaches the ROM image and the recovery
+    // journal at once.
+    JournalEdits(true);
 }
 
 // The interface scale of this run: DUZUVA_SCALE when it holds a valid
@@ -212,6 +219,7 @@ int RunDuzuva(int argc, char** argv) {
     // the screen mode then fails and the run ends as when no mode can be set.
     bool haveSystem = allegro_init() == 0;
     if (!haveSystem) install_allegro(SYSTEM_NONE, &errno, atexit);
+    InstallEndHandlers();
     InitEditor(haveSystem);
 
     if (SetScreenMode() != 0) {
@@ -221,6 +229,8 @@ int RunDuzuva(int argc, char** argv) {
         StartDesktopClipboard();
         SetPromptResponder(&ScreenPrompts());
         SetCatalogueProgress(&ScreenCataloguePanel());
+        InstallCloseButtonHandler();
+        ShowUnsavedMarker();
         StartupPending = true;
         show_mouse(nullptr);
         ShowModePointer();
@@ -239,7 +249,10 @@ int RunDuzuva(int argc, char** argv) {
         DestroyNewFont(NewFont);
         NewFont = nullptr;
     }
+    JournalEdits(false);
     allegro_exit();
     PrintCredits();
-    return 0;
+    // Ended by a signal: the status says which, as it would have without
+    // the handler.
+    return EndStatus();
 }

@@ -16,7 +16,12 @@ constexpr int kIdleRestMs = 10;
 // Gives the time of one idle turn back to the system.
 void RestWhenIdle();
 
-// An invisible dialog object that calls RestWhenIdle on MSG_IDLE.
+// One idle turn of a dialog: D_CLOSE once the program has been told to end
+// (RequestEnd), so every open dialog closes as if Escape had been pressed;
+// otherwise RestWhenIdle and D_O_K.
+int IdleTurn();
+
+// An invisible dialog object that takes an IdleTurn on MSG_IDLE.
 int YieldProc(int msg, DIALOG* d, int c);
 
 // The dialog entry of a YieldProc, for any dialog array.

@@ -5,8 +5,8 @@
 
 int ShadowBoxProc(int msg, DIALOG* d, int) {
     // Every framed dialog, alert() and the file selector included, waits
-    // for input without spinning.
-    if (msg == MSG_IDLE) RestWhenIdle();
+    // for input without spinning, and closes when the program must end.
+    if (msg == MSG_IDLE) return IdleTurn();
     if (msg != MSG_DRAW) return D_O_K;
     kit::Canvas canvas(d->w, d->h);
     BITMAP* b = canvas.bmp();

@@ -29,7 +29,8 @@ click $((6 + 2 + 5 * PX + 2)) $((19 + 2 + 5 * PY + 2))
 click 69 115
 move_mouse 150 30
 shot stored >/dev/null
-[ ! -e demo/zeriri ] || fail "backups exist before the first save"
+# The backup directory may hold the recovery journal (a hidden file) by now.
+[ -z "$(ls demo/zeriri 2>/dev/null)" ] || fail "backups exist before the first save"
 cmp -s demo/spr_even.bin "$ORIGINAL/spr_even.bin" || fail "a ROM file changed before saving"
 note "pixel ($PX, $PY) of sprite 20 painted and stored"
 
