@@ -113,7 +113,7 @@ void Import(benchmark::State& state, const char* name) {
     for (auto _ : state) {
         BitmapPtr picture = ReadPicture(path);
         if (!picture) state.SkipWithError("import failed");
-        WrapToBankColors(picture.get(), kPlanes);
+        if (!ToBankColors(picture.get(), kPlanes)) state.SkipWithError("colours outside the bank");
     }
 }
 

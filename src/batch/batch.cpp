@@ -405,8 +405,12 @@ private:
         GfxBank& bank = GameDriver.GfxBanks[static_cast<size_t>(b)];
         const int planes = GameDriver.GfxBanksExtra[static_cast<size_t>(b)].planes;
         int w = 0, h = 0;
-        switch (ReadBankPicture(bank, planes, perRow, path, w, h)) {
+        PicturePixel outside;
+        switch (ReadBankPicture(bank, planes, perRow, path, w, h, &outside)) {
             case BankPictureReadResult::Ok: break;
+            case BankPictureReadResult::ColorOutside:
+                return Message(path + ": " + OutsideColorText(outside, planes) + " (bank " + line_.operands[1] +
+                               " of " + Game() + "); nothing written");
             case BankPictureReadResult::Unreadable:
                 return Message("cannot read " + path + " as an 8-bit PCX or indexed PNG picture");
             case BankPictureReadResult::WrongSize:

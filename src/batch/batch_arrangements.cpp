@@ -64,9 +64,13 @@ public:
         const std::string& path = operands_[2];
         BitmapPtr picture;
         int pw = 0, ph = 0;
-        switch (ReadArrangementPicture(path, w, h, GameDriver.GfxBanksExtra[static_cast<size_t>(a->bank)].planes,
-                                       picture, pw, ph)) {
+        PicturePixel outside;
+        const int planes = GameDriver.GfxBanksExtra[static_cast<size_t>(a->bank)].planes;
+        switch (ReadArrangementPicture(path, w, h, planes, picture, pw, ph, &outside)) {
             case BankPictureReadResult::Ok: break;
+            case BankPictureReadResult::ColorOutside:
+                return Message(path + ": " + OutsideColorText(outside, planes) + " (arrangement '" + a->name +
+                               "'); nothing written");
             case BankPictureReadResult::Unreadable:
                 return Message("cannot read " + path + " as an 8-bit PCX or indexed PNG picture");
             case BankPictureReadResult::WrongSize:

@@ -32,7 +32,9 @@ void ApplySpriteOp(SpriteOp op, BITMAP* sprite, int x, int y) {
     if (!sprite) return;
     UndoStep step;
     if (sprite == EditorState.EditSprite.get() && op != PickLeft && op != PickRight) step.EditSprite();
-    const int left = EditorState.LeftColor, right = EditorState.RightColor;
+    // Only colours the bank can store go into the sprite, whatever set the
+    // two colours.
+    const int left = ViewColor(EditorState.LeftColor), right = ViewColor(EditorState.RightColor);
     switch (op) {
         case Clear: ClearSprite(sprite, right); break;
         case PlotLeft:
@@ -44,10 +46,10 @@ void ApplySpriteOp(SpriteOp op, BITMAP* sprite, int x, int y) {
             if (Inside(sprite, x, y)) floodfill(sprite, x, y, op == FillLeft ? left : right);
             break;
         case PickLeft:
-            if (Inside(sprite, x, y)) EditorState.LeftColor = getpixel(sprite, x, y);
+            if (Inside(sprite, x, y)) EditorState.LeftColor = ViewColor(getpixel(sprite, x, y));
             break;
         case PickRight:
-            if (Inside(sprite, x, y)) EditorState.RightColor = getpixel(sprite, x, y);
+            if (Inside(sprite, x, y)) EditorState.RightColor = ViewColor(getpixel(sprite, x, y));
             break;
         case FlipVertical: FlipSpriteVertical(sprite); break;
         case FlipHorizontal: FlipSpriteHorizontal(sprite); break;

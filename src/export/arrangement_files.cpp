@@ -17,14 +17,15 @@ PictureWriteResult WriteArrangementPicture(BITMAP* composed, const RGB* screenPa
 }
 
 BankPictureReadResult ReadArrangementPicture(const std::string& path, int width, int height, int planes,
-                                             BitmapPtr& out, int& pictureW, int& pictureH) {
+                                             BitmapPtr& out, int& pictureW, int& pictureH,
+                                             PicturePixel* outside) {
     pictureW = pictureH = 0;
     BitmapPtr picture = ReadPicture(path);
     if (!picture) return BankPictureReadResult::Unreadable;
     pictureW = picture->w;
     pictureH = picture->h;
     if (picture->w != width || picture->h != height) return BankPictureReadResult::WrongSize;
-    WrapToBankColors(picture.get(), planes);
+    if (!ToBankColors(picture.get(), planes, outside)) return BankPictureReadResult::ColorOutside;
     out = std::move(picture);
     return BankPictureReadResult::Ok;
 }

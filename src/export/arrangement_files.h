@@ -16,8 +16,10 @@
 PictureWriteResult WriteArrangementPicture(BITMAP* composed, const RGB* screenPalette, const std::string& path);
 
 // The picture at `path` as a composed arrangement of `width` x `height`
-// for a bank of `planes` planes: each value wrapped into the bank's colours.
-// `out` is set only when the result is Ok; `pictureW` and `pictureH` receive
-// the picture's size when it could be read.
+// for a bank of `planes` planes: each value a colour of the bank, or
+// ColorOutside with the first pixel that is not in `outside`. `out` is set
+// only when the result is Ok; `pictureW` and `pictureH` receive the
+// picture's size when it could be read.
 BankPictureReadResult ReadArrangementPicture(const std::string& path, int width, int height, int planes,
-                                             BitmapPtr& out, int& pictureW, int& pictureH);
+                                             BitmapPtr& out, int& pictureW, int& pictureH,
+                                             PicturePixel* outside = nullptr);

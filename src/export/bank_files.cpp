@@ -13,7 +13,7 @@ PictureWriteResult WriteBankPicture(const GfxBank& bank, int perRow, const RGB* 
 }
 
 BankPictureReadResult ReadBankPicture(GfxBank& bank, int planes, int perRow, const std::string& path,
-                                      int& pictureW, int& pictureH) {
+                                      int& pictureW, int& pictureH, PicturePixel* outside) {
     pictureW = pictureH = 0;
     BitmapPtr picture = ReadPicture(path);
     if (!picture) return BankPictureReadResult::Unreadable;
@@ -21,7 +21,7 @@ BankPictureReadResult ReadBankPicture(GfxBank& bank, int planes, int perRow, con
     pictureH = picture->h;
     const BankPictureSize size = BankPictureSizeFor(bank.total, bank.width, bank.height, perRow);
     if (size.width != picture->w || size.height != picture->h) return BankPictureReadResult::WrongSize;
-    WrapToBankColors(picture.get(), planes);
+    if (!ToBankColors(picture.get(), planes, outside)) return BankPictureReadResult::ColorOutside;
     if (!StoreBankPicture(picture.get(), bank.bitmap.get(), bank.width, bank.height, bank.total, perRow))
         return BankPictureReadResult::WrongSize;
     MarkBankChanged(bank);

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "export/bank_picture.h"
 #include "export/picture_file.h"
 #include "model/game_model.h"
 #include "model/safe_file.h"
@@ -21,15 +22,16 @@ enum class BankPictureReadResult {
     Ok,
     Unreadable,  // not a picture file of either format
     WrongSize,   // not the size of the bank's picture for perRow
+    ColorOutside,  // a pixel value that the bank's planes cannot hold
 };
 
 // The picture at `path`, laid out as WriteBankPicture lays it out, becomes
-// every sprite of `bank`: each value wrapped into the colours of `planes`
-// planes, as a sprite taken from a picture is. The bank counts as changed.
-// Nothing changes unless the result is Ok; `pictureW` and `pictureH` receive
-// the picture's size when it could be read.
+// every sprite of `bank`, when each value is a colour of `planes` planes
+// (otherwise ColorOutside with the first pixel that is not in `outside`).
+// The bank counts as changed. Nothing changes unless the result is Ok;
+// `pictureW` and `pictureH` receive the picture's size when it could be read.
 BankPictureReadResult ReadBankPicture(GfxBank& bank, int planes, int perRow, const std::string& path,
-                                      int& pictureW, int& pictureH);
+                                      int& pictureW, int& pictureH, PicturePixel* outside = nullptr);
 
 // The ROM bytes of bank `bank` of `game`, as the ROM image holds them, written
 // under `path` as C source.

@@ -63,16 +63,29 @@ void BankPicturePalette(const RGB* screenPalette, RGB* picturePalette) {
     }
 }
 
-void WrapToBankColors(BITMAP* picture, int planes) {
-    if (!picture || bitmap_color_depth(picture) != 8) return;
+bool ToBankColors(BITMAP* picture, int planes, PicturePixel* outside) {
+    if (!picture || bitmap_color_depth(picture) != 8) return false;
     // A bank has at most kMaxPlanes planes; its colours end below 256.
     const int colors = 1 << std::clamp(planes, 0, kMaxPlanes);
-    uint8_t table[256];
-    for (int v = 0; v < 256; ++v) table[v] = static_cast<uint8_t>(v % colors + kColorBase);
+    for (int y = 0; y < picture->h; ++y) {
+        const uint8_t* row = picture->line[y];
+        for (int x = 0; x < picture->w; ++x)
+            if (row[x] >= colors) {
+                if (outside) *outside = PicturePixel{x, y, row[x]};
+                return false;
+            }
+    }
     for (int y = 0; y < picture->h; ++y) {
         uint8_t* row = picture->line[y];
-        for (int x = 0; x < picture->w; ++x) row[x] = table[row[x]];
+        for (int x = 0; x < picture->w; ++x) row[x] = static_cast<uint8_t>(row[x] + kColorBase);
     }
+    return true;
+}
+
+std::string OutsideColorText(const PicturePixel& pixel, int planes) {
+    const int colors = 1 << std::clamp(planes, 0, kMaxPlanes);
+    return "pixel (" + std::to_string(pixel.x) + ", " + std::to_string(pixel.y) + ") has colour " +
+           std::to_string(pixel.value) + "; the bank has colours 0 to " + std::to_string(colors - 1);
 }
 
 void CopyPictureRegion(BITMAP* picture, int x, int y, BITMAP* dest) {

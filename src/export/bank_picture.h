@@ -6,6 +6,7 @@
 #include <allegro.h>
 
 #include <cstdint>
+#include <string>
 
 #include "model/game_model.h"
 
@@ -28,7 +29,7 @@ BitmapPtr MakeBankPicture(BITMAP* sprites, int w, int h, int total, int perRow);
 
 // The other way: the cell of sprite n in a picture laid out as above goes
 // back to sprite n of `sprites`, each pixel as it stands in the picture (a
-// picture passed through WrapToBankColors holds screen colours). False,
+// picture passed through ToBankColors holds screen colours). False,
 // with `sprites` untouched, when the picture is not exactly the size of the
 // bank's picture or the bank bitmap is too small for `total` sprites.
 bool StoreBankPicture(BITMAP* picture, BITMAP* sprites, int w, int h, int total, int perRow);
@@ -39,9 +40,17 @@ bool StoreBankPicture(BITMAP* picture, BITMAP* sprites, int w, int h, int total,
 // uses, are black.
 void BankPicturePalette(const RGB* screenPalette, RGB* picturePalette);
 
-// Pixel value v of a picture becomes the screen colour of display colour
-// (v mod 2^planes), so every value shows a colour of a bank of `planes`.
-void WrapToBankColors(BITMAP* picture, int planes);
+// A pixel of a picture: its place and its value.
+struct PicturePixel {
+    int x = -1, y = -1, value = 0;
+};
+// Pixel value v of a picture becomes the screen colour of display colour v,
+// when every value is one of the 2^planes colours of a bank of `planes`.
+// Otherwise the picture is left as it is and false returned with the first
+// pixel (row by row) whose value the bank cannot hold in `outside`.
+bool ToBankColors(BITMAP* picture, int planes, PicturePixel* outside = nullptr);
+// "pixel (x, y) has colour v; the bank has colours 0 to n".
+std::string OutsideColorText(const PicturePixel& pixel, int planes);
 
 // The rectangle of dest's size at (x, y) of the picture goes to (0, 0) of
 // dest; where it reaches past the picture's edges, dest keeps its pixels.

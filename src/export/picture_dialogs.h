@@ -22,7 +22,7 @@ int LoadFromPcx();
 int SaveCSource();
 
 // The error box of a picture that cannot be read: a file, or the clipboard's.
-void ShowPictureLoadError();
+void ShowPictureLoadError(const std::string& why = "");
 // The notice after a paste that gave `pixels` pixels the nearest colour.
 void ShowNearestColorsNotice(int64_t pixels);
 

@@ -244,6 +244,49 @@ BitmapPtr ReadPicture(const std::string& path, RGB* palette) {
                                                         : DecodePcx(bytes, palette);
 }
 
+namespace {
+
+std::string PcxProblem(std::span<const uint8_t> bytes) {
+    const uint8_t* b = bytes.data();
+    if (bytes.size() < kPcxHeader || b[0] != 0x0A) return "not a PCX picture";
+    if (b[3] != 8 || b[65] != 1)
+        return Format("not indexed: %d bits in %d plane%s", b[3], b[65], b[65] == 1 ? "" : "s");
+    const int w = Le16(b + 8) - Le16(b + 4) + 1;
+    const int h = Le16(b + 10) - Le16(b + 6) + 1;
+    if (w > 0 && h > 0 && !Fits(w, h)) return Format("too large: %d x %d pixels", w, h);
+    return "damaged";
+}
+
+std::string PngProblem(std::span<const uint8_t> bytes) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() < 33 || std::memcmp(bytes.data(), kSignature, 8) != 0) return "not a PNG picture";
+    const uint8_t* ihdr = bytes.data() + 8;
+    const uint32_t w = Be32(ihdr + 8), h = Be32(ihdr + 12);
+    const int depth = ihdr[16], colorType = ihdr[17];
+    const char* kind = colorType == 0 ? "grey" : colorType == 2 ? "RGB" : colorType == 4 ? "grey and alpha"
+                     : colorType == 6 ? "RGBA" : nullptr;
+    if (kind) return Format("not indexed: %s, %d bits", kind, depth);
+    if (w == 0 || h == 0) return "damaged";
+    if (w > static_cast<uint32_t>(kMaxPicturePixels) || h > static_cast<uint32_t>(kMaxPicturePixels) ||
+        !Fits(static_cast<int>(w), static_cast<int>(h)))
+        return Format("too large: %u x %u pixels", w, h);
+    return "damaged";
+}
+
+}  // namespace
+
+std::string PictureProblem(const std::string& path) {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) return "the file cannot be read";
+    if (size > kMaxPictureFile) return "too large a file";
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        return "the file cannot be read";
+    return PictureFormatFor(path) == PictureFormat::Png ? PngProblem(bytes) : PcxProblem(bytes);
+}
+
 std::vector<uint8_t> EncodePcx(BITMAP* picture, const RGB* palette) {
     std::vector<uint8_t> bytes;
     if (!Writable(picture)) return bytes;

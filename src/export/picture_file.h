@@ -34,6 +34,10 @@ BitmapPtr DecodePcx(std::span<const uint8_t> bytes, RGB* palette = nullptr);
 BitmapPtr DecodePng(std::span<const uint8_t> bytes, RGB* palette = nullptr);
 // Reads the file at `path` and decodes it by its extension.
 BitmapPtr ReadPicture(const std::string& path, RGB* palette = nullptr);
+// Why ReadPicture gives nothing for `path`, in a few words: the file cannot
+// be read, is not a picture of its format, is not indexed (with its mode),
+// is too large (with its size), or is damaged.
+std::string PictureProblem(const std::string& path);
 
 // The bytes of an 8-bit picture in the format, empty when it cannot be made
 // (not 8-bit, larger than the limits above, the library failed).

@@ -238,7 +238,9 @@ DIALOG* RegionDialog(BITMAP* picture, RegionViewState* state) {
     return g_region;
 }
 
-void ShowPictureLoadError() { ShowAlert("", "Unable to load the bitmap", "", "&Bummin", nullptr, 'b', 0); }
+void ShowPictureLoadError(const std::string& why) {
+    ShowAlert("", "Unable to load the bitmap", why.c_str(), "&Bummin", nullptr, 'b', 0);
+}
 
 void ShowNearestColorsNotice(int64_t pixels) {
     const std::string count = pixels == 1 ? std::string("1 pixel had no exact colour")
@@ -264,11 +266,18 @@ int LoadFromPcx() {
     ShowBusyPointer();
     BitmapPtr importPicture = ReadPicture(path);
     ShowModePointer();
+    const GfxDecode* layout = LayoutRecord(EditorState.CurrentBank);
+    const int planes = layout ? layout->planes : 0;
+    PicturePixel outside;
     if (!importPicture) {
-        ShowPictureLoadError();
+        ShowPictureLoadError(PictureProblem(path));
+    } else if (!ToBankColors(importPicture.get(), planes, &outside)) {
+        // A colour the bank cannot store would be saved as another one.
+        const std::string text = OutsideColorText(outside, planes);
+        const size_t cut = text.find("; ");
+        ShowAlert(text.substr(0, cut + 1).c_str(), text.substr(cut + 2).c_str(), "Nothing was changed.", "&Okay",
+                  nullptr, 'o', 0);
     } else {
-        const GfxDecode* layout = LayoutRecord(EditorState.CurrentBank);
-        WrapToBankColors(importPicture.get(), layout ? layout->planes : 0);
         RegionViewState state;
         if (BITMAP* sprite = EditorState.EditSprite.get()) {
             state.regionWidth = sprite->w;

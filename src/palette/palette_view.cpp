@@ -2,6 +2,8 @@
 
 #include <allegro.h>
 
+#include <algorithm>
+
 #include "model/editor_state.h"
 
 PaletteViewRecord PaletteView;
@@ -38,6 +40,12 @@ void DefaultPaletteView() {
     EditorState.LeftColor = kColorBase + 1;
 }
 
+int ViewColor(int color) {
+    if (PaletteView.count <= 0 || CurrentPlanes() < 0) return color;
+    if (color < PaletteView.base) return PaletteView.base;
+    return std::min(color, PaletteView.base + PaletteView.count - 1);
+}
+
 void ShowPalette(int n) {
     const int p = CurrentPlanes();
     if (p < 0) {
@@ -47,6 +55,9 @@ void ShowPalette(int n) {
     const int count = 1 << p;
     PaletteView.count = count;
     EditorState.CurrentPalette = n;
+    // A bank of fewer colours cannot store a colour chosen in another.
+    EditorState.LeftColor = ViewColor(EditorState.LeftColor);
+    EditorState.RightColor = ViewColor(EditorState.RightColor);
     const auto& group = GameDriver.Palettes[p];
     for (int k = 0; k < count; ++k) {
         // A palette the game does not have shows black rather than whatever

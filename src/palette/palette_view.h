@@ -23,8 +23,13 @@ void ResetPaletteView();
 void FreePaletteView();
 // Two colours (20,20,30) and (50,30,30), RightColor 17, LeftColor 18.
 void DefaultPaletteView();
+// A screen colour limited to the current bank's colours as the view shows
+// them: below them the first, above them the last (unchanged without a
+// game, when there is no bank to store into).
+int ViewColor(int color);
 // Palette n of the current bank's plane count becomes the view and
-// CurrentPalette; the default view without a game.
+// CurrentPalette; the default view without a game. LeftColor and
+// RightColor are brought within the view's colours.
 void ShowPalette(int n);
 // Puts the view's entries 17 .. 16+count into the hardware palette, but only
 // when one of them differs from what is there (a palette change costs a

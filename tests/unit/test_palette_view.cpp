@@ -6,6 +6,8 @@
 #include "main_screen_fixture.h"
 #include "palette/palette_swatches.h"
 #include "palette/palette_view.h"
+#include "editor/main_screen.h"
+#include "editor/sprite_ops.h"
 #include "test_support.h"
 
 namespace {
@@ -244,6 +246,70 @@ TEST_F(PaletteViewTest, MouseOverTheSwatchesChangesTheirFrame) {
     EXPECT_EQ(CellColor(mem.bmp(), 3, 3), 32);
     destroy_bitmap(drawn);
     destroy_bitmap(expected);
+}
+
+}  // namespace
+
+// Going to a bank of fewer colours brings a chosen colour above them back to
+// the bank's last colour, the indicator showing it, and painting, filling
+// and picking never give a colour the bank cannot store.
+namespace {
+
+class BankColoursTest : public test::ScreenTest {};
+
+TEST_F(BankColoursTest, ColoursFollowThePlaneCountOfEachBankGoneTo) {
+    // Banks of 4, 2, 1 and 3 planes.
+    test::MakeFakeGame({{8, 8, 4, 4}, {8, 8, 4, 2}, {8, 8, 4, 1}, {8, 8, 4, 3}});
+    struct Step {
+        int bank;
+        int left, right;      // colour numbers chosen before the switch (-1: keep)
+        int wantLeft, wantRight;
+    };
+    const Step steps[] = {
+        {1, 10, 3, 3, 3},    // 16 colours to 4: 10 becomes 3, 3 stays
+        {2, -1, -1, 1, 1},   // to 2 colours: both the last one
+        {3, -1, -1, 1, 1},   // more colours again: nothing to bring back
+        {0, 7, 0, 7, 0},     // to 16: 7 and 0 stay
+        {2, -1, -1, 1, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.bank);
+        if (s.left >= 0) EditorState.LeftColor = kColorBase + s.left;
+        if (s.right >= 0) EditorState.RightColor = kColorBase + s.right;
+        ASSERT_TRUE(GoToBank(s.bank));
+        EXPECT_EQ(EditorState.LeftColor, kColorBase + s.wantLeft);
+        EXPECT_EQ(EditorState.RightColor, kColorBase + s.wantRight);
+    }
+}
+
+TEST_F(BankColoursTest, TheIndicatorShowsTheColourBroughtBack) {
+    test::MakeFakeGame({{8, 8, 4, 4}, {8, 8, 4, 1}});
+    test::MemoryScreen mem;
+    DIALOG indicator = {ColorIndicator, 93, 65, 20, 44, 1, 3, 0, 0, 0, 0,
+                        &EditorState.LeftColor, &EditorState.RightColor, nullptr};
+    EditorState.LeftColor = kColorBase + 12;
+    object_message(&indicator, MSG_DRAW, 0);
+    EXPECT_EQ(getpixel(mem.bmp(), 93 + 10, 65 + 22), kColorBase + 12);
+    ASSERT_TRUE(GoToBank(1));
+    object_message(&indicator, MSG_IDLE, 0);
+    EXPECT_EQ(getpixel(mem.bmp(), 93 + 10, 65 + 22), kColorBase + 1);
+}
+
+TEST_F(BankColoursTest, PaintAndPickKeepToTheBankColours) {
+    // A 4-colour bank whose edit sprite still holds colour 9 (from a bank of
+    // the same sprite size and more colours), and a left colour set beyond
+    // the bank by other means.
+    test::MakeFakeGame({{8, 8, 4, 2}});
+    BITMAP* sprite = EditorState.EditSprite.get();
+    putpixel(sprite, 2, 2, kColorBase + 9);
+    ApplySpriteOp(PickLeft, sprite, 2, 2);
+    EXPECT_EQ(EditorState.LeftColor, kColorBase + 3);
+    EditorState.LeftColor = kColorBase + 9;
+    ApplySpriteOp(PlotLeft, sprite, 3, 3);
+    EXPECT_EQ(getpixel(sprite, 3, 3), kColorBase + 3);
+    EditorState.RightColor = 5;  // an interface colour
+    ApplySpriteOp(Clear, sprite, 0, 0);
+    EXPECT_EQ(getpixel(sprite, 0, 0), kColorBase);
 }
 
 }  // namespace

@@ -308,7 +308,7 @@ void WriteCellPicture(const char* name) {
 }
 
 TEST_F(PictureCommandTest, ClickingTheViewCopiesTheRegionIntoTheEditSprite) {
-    test::MakeFakeGame({{8, 8, 64, 2}});  // 2 planes: colours wrap at 4
+    test::MakeFakeGame({{8, 8, 64, 4}});  // 4 planes: every colour of the picture
     WriteCellPicture("cells.pcx");
     test::Prompts().fileAnswers.push_back("cells.pcx");
     test::ScriptedMouse mouse;
@@ -331,9 +331,24 @@ TEST_F(PictureCommandTest, ClickingTheViewCopiesTheRegionIntoTheEditSprite) {
     BITMAP* sprite = EditorState.EditSprite.get();
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
-            ASSERT_EQ(getpixel(sprite, x, y), kColorBase + (12 + 32 + x + 8 + y) % 16 % 4) << x << "," << y;
+            ASSERT_EQ(getpixel(sprite, x, y), kColorBase + (12 + 32 + x + 8 + y) % 16) << x << "," << y;
     EXPECT_EQ(Config("PCX_Rip", "Path"), ".");
     EXPECT_EQ(CurrentPointer(), PointerKind::Arrow);
+}
+
+TEST_F(PictureCommandTest, APictureOfMoreColoursThanTheBankIsRefusedNamingThePixel) {
+    test::MakeFakeGame({{8, 8, 64, 2}});  // 2 planes: colours 0 to 3
+    putpixel(EditorState.EditSprite.get(), 1, 1, kColorBase + 2);
+    WriteCellPicture("cells.pcx");  // (4, 0) is the first pixel of colour 4
+    test::Prompts().fileAnswers.push_back("cells.pcx");
+    EXPECT_EQ(LoadFromPcxCommand(), D_REDRAW);
+    ASSERT_EQ(test::Prompts().asked.size(), 2u);
+    const test::Prompt& p = test::Prompts().asked[1];
+    EXPECT_EQ(p.line1, "pixel (4, 0) has colour 4;");
+    EXPECT_EQ(p.line2, "the bank has colours 0 to 3");
+    EXPECT_EQ(p.line3, "Nothing was changed.");
+    EXPECT_EQ(g_dialogsRun, 0);
+    EXPECT_EQ(getpixel(EditorState.EditSprite.get(), 1, 1), kColorBase + 2);
 }
 
 TEST_F(PictureCommandTest, ABrokenPictureIsRefusedAndTheEditSpriteKept) {
@@ -347,6 +362,7 @@ TEST_F(PictureCommandTest, ABrokenPictureIsRefusedAndTheEditSpriteKept) {
     const test::Prompt& p = test::Prompts().asked[1];
     EXPECT_EQ(p.line1, "");
     EXPECT_EQ(p.line2, "Unable to load the bitmap");
+    EXPECT_EQ(p.line3, "not indexed: 10 bits in 10 planes");
     EXPECT_EQ(p.button1, "&Bummin");
     EXPECT_EQ(g_dialogsRun, 0);
     EXPECT_EQ(getpixel(EditorState.EditSprite.get(), 1, 1), kColorBase + 2);

@@ -136,18 +136,37 @@ TEST(BankPicture, PaletteLevelsAbove63AreWrittenAs63) {
 
 // ---- Sprites back from a picture ------------------------------------------
 
-TEST(PictureImport, SixteenColoursWrapIntoATwoPlaneBank) {
-    BitmapPtr picture(create_bitmap_ex(8, 16, 1));
-    for (int v = 0; v < 16; ++v) putpixel(picture.get(), v, 0, v);
-    WrapToBankColors(picture.get(), 2);
-    for (int v = 0; v < 16; ++v) EXPECT_EQ(getpixel(picture.get(), v, 0), kColorBase + v % 4) << v;
-}
-
-TEST(PictureImport, EveryValueLandsInTheBankColours) {
-    BitmapPtr picture(create_bitmap_ex(8, 256, 1));
-    for (int v = 0; v < 256; ++v) putpixel(picture.get(), v, 0, v);
-    WrapToBankColors(picture.get(), 7);
-    for (int v = 0; v < 256; ++v) EXPECT_EQ(getpixel(picture.get(), v, 0), kColorBase + v % 128) << v;
+// Indices a bank cannot hold are refused, naming the first pixel row by row,
+// and the picture stays as it was; values the bank holds become its colours.
+TEST(PictureImport, ColoursBeyondTheBankAreRefusedNamingTheFirstPixel) {
+    struct Case {
+        int planes;
+        int x, y, value;  // the one pixel put into a picture of colour 1
+        bool refused;
+    };
+    const Case cases[] = {
+        {2, 5, 3, 4, true},    {2, 5, 3, 3, false},  {1, 0, 0, 2, true},    {1, 15, 7, 1, false},
+        {4, 15, 7, 16, true},  {7, 9, 1, 127, false}, {7, 9, 1, 128, true},  {7, 0, 0, 255, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.planes << " planes, value " << c.value);
+        BitmapPtr picture(create_bitmap_ex(8, 16, 8));
+        clear_to_color(picture.get(), 1);
+        putpixel(picture.get(), c.x, c.y, c.value);
+        if (c.refused) putpixel(picture.get(), 15, 7, c.value);  // a later one is not named
+        PicturePixel outside;
+        EXPECT_EQ(ToBankColors(picture.get(), c.planes, &outside), !c.refused);
+        if (c.refused) {
+            EXPECT_EQ(outside.x, c.x);
+            EXPECT_EQ(outside.y, c.y);
+            EXPECT_EQ(outside.value, c.value);
+            EXPECT_EQ(getpixel(picture.get(), 0, 1), 1);  // untouched
+        } else {
+            EXPECT_EQ(getpixel(picture.get(), c.x, c.y), kColorBase + c.value);
+            EXPECT_EQ(getpixel(picture.get(), 0, 1), kColorBase + 1);
+        }
+    }
+    EXPECT_EQ(OutsideColorText({5, 3, 9}, 2), "pixel (5, 3) has colour 9; the bank has colours 0 to 3");
 }
 
 TEST(PictureImport, ARegionPastTheRightEdgeChangesOnlyTheCoveredPart) {
@@ -164,7 +183,7 @@ TEST(PictureImport, ARegionPastTheRightEdgeChangesOnlyTheCoveredPart) {
 TEST(PictureImport, ASpriteOfABankPictureComesBackUnchanged) {
     BitmapPtr sprites = MakeSprites(64, 8, 8, 16);
     BitmapPtr picture = MakeBankPicture(sprites.get(), 8, 8, 64, 32);
-    WrapToBankColors(picture.get(), 4);
+    ASSERT_TRUE(ToBankColors(picture.get(), 4));
     BitmapPtr sprite(create_bitmap_ex(8, 8, 8));
     CopyPictureRegion(picture.get(), 4 * 8, 0, sprite.get());  // the fifth of the first row
     for (int y = 0; y < 8; ++y)
@@ -266,36 +285,40 @@ TEST_F(PictureFiles, BrokenPicturesAreRefused) {
         const char* what;
         const char* name;
         std::vector<uint8_t> bytes;
+        const char* problem;  // as the second line of "Unable to load the bitmap"
     };
     std::vector<Case> cases;
     auto pcxWith = [&](auto change) { std::vector<uint8_t> b = pcx; change(b); return b; };
     auto pngWith = [&](auto change) { std::vector<uint8_t> b = png; change(b); return b; };
-    cases.push_back({"empty", "e.pcx", {}});
-    cases.push_back({"header only", "h.pcx", std::vector<uint8_t>(pcx.begin(), pcx.begin() + 128)});
-    cases.push_back({"cut in the data", "c.pcx", std::vector<uint8_t>(pcx.begin(), pcx.begin() + 200)});
-    cases.push_back({"cut in the palette", "c2.pcx", std::vector<uint8_t>(pcx.begin(), pcx.end() - 100)});
-    cases.push_back({"24-bit", "t.pcx", pcxWith([](auto& b) { b[65] = 3; })});
-    cases.push_back({"4-bit", "f.pcx", pcxWith([](auto& b) { b[3] = 4; })});
-    cases.push_back({"not a PCX", "n.pcx", pcxWith([](auto& b) { b[0] = 'P'; })});
-    cases.push_back({"more rows than data", "l.pcx", pcxWith([](auto& b) { Put16(b, 10, 400); })});
-    cases.push_back({"a huge size", "u.pcx", pcxWith([](auto& b) { Put16(b, 8, 65535); Put16(b, 10, 65535); Put16(b, 66, 65535); })});
-    cases.push_back({"lines shorter than the width", "s.pcx", pcxWith([](auto& b) { Put16(b, 66, 10); })});
-    cases.push_back({"zero width", "z.pcx", pcxWith([](auto& b) { Put16(b, 8, 0); Put16(b, 4, 1); })});
-    cases.push_back({"PNG cut short", "c.png", std::vector<uint8_t>(png.begin(), png.begin() + png.size() / 2)});
-    cases.push_back({"PNG header only", "h.png", std::vector<uint8_t>(png.begin(), png.begin() + 33)});
-    cases.push_back({"PNG in colour", "rgb.png", pngWith([](auto& b) { b[25] = 2; })});
-    cases.push_back({"PNG claims more rows", "l.png", pngWith([](auto& b) { Put32Be(b, 20, 5000); })});
-    cases.push_back({"PNG of zero size", "z.png", pngWith([](auto& b) { Put32Be(b, 16, 0); })});
-    cases.push_back({"PNG of a huge size", "u.png", pngWith([](auto& b) { Put32Be(b, 16, 1u << 30); Put32Be(b, 20, 1u << 30); })});
-    cases.push_back({"a PCX named .png", "x.png", pcx});
-    cases.push_back({"a PNG named .pcx", "x.pcx", png});
+    cases.push_back({"empty", "e.pcx", {}, "not a PCX picture"});
+    cases.push_back({"header only", "h.pcx", std::vector<uint8_t>(pcx.begin(), pcx.begin() + 128), "damaged"});
+    cases.push_back({"cut in the data", "c.pcx", std::vector<uint8_t>(pcx.begin(), pcx.begin() + 200), "damaged"});
+    cases.push_back({"cut in the palette", "c2.pcx", std::vector<uint8_t>(pcx.begin(), pcx.end() - 100), "damaged"});
+    cases.push_back({"24-bit", "t.pcx", pcxWith([](auto& b) { b[65] = 3; }), "not indexed: 8 bits in 3 planes"});
+    cases.push_back({"4-bit", "f.pcx", pcxWith([](auto& b) { b[3] = 4; }), "not indexed: 4 bits in 1 plane"});
+    cases.push_back({"not a PCX", "n.pcx", pcxWith([](auto& b) { b[0] = 'P'; }), "not a PCX picture"});
+    cases.push_back({"more rows than data", "l.pcx", pcxWith([](auto& b) { Put16(b, 10, 400); }), "damaged"});
+    cases.push_back({"a huge size", "u.pcx", pcxWith([](auto& b) { Put16(b, 8, 65535); Put16(b, 10, 65535); Put16(b, 66, 65535); }), "too large: 65536 x 65536 pixels"});
+    cases.push_back({"lines shorter than the width", "s.pcx", pcxWith([](auto& b) { Put16(b, 66, 10); }), "damaged"});
+    cases.push_back({"zero width", "z.pcx", pcxWith([](auto& b) { Put16(b, 8, 0); Put16(b, 4, 1); }), "damaged"});
+    cases.push_back({"PNG cut short", "c.png", std::vector<uint8_t>(png.begin(), png.begin() + png.size() / 2), "damaged"});
+    cases.push_back({"PNG header only", "h.png", std::vector<uint8_t>(png.begin(), png.begin() + 33), "damaged"});
+    cases.push_back({"PNG in colour", "rgb.png", pngWith([](auto& b) { b[25] = 2; }), "not indexed: RGB, 8 bits"});
+    cases.push_back({"PNG claims more rows", "l.png", pngWith([](auto& b) { Put32Be(b, 20, 5000); }), "damaged"});
+    cases.push_back({"PNG of zero size", "z.png", pngWith([](auto& b) { Put32Be(b, 16, 0); }), "damaged"});
+    cases.push_back({"PNG of a huge size", "u.png", pngWith([](auto& b) { Put32Be(b, 16, 1u << 30); Put32Be(b, 20, 1u << 30); }), "too large: 1073741824 x 1073741824 pixels"});
+    cases.push_back({"a PCX named .png", "x.png", pcx, "not a PNG picture"});
+    cases.push_back({"a PNG named .pcx", "x.pcx", png, "not a PCX picture"});
     for (const Case& c : cases) {
         test::WriteBytes(c.name, c.bytes);
         EXPECT_FALSE(ReadPicture(c.name)) << c.what;
+        EXPECT_EQ(PictureProblem(c.name), c.problem) << c.what;
     }
     EXPECT_FALSE(ReadPicture("absent.pcx"));
+    EXPECT_EQ(PictureProblem("absent.pcx"), "the file cannot be read");
     fs::create_directory("dir.pcx");
     EXPECT_FALSE(ReadPicture("dir.pcx"));
+    EXPECT_EQ(PictureProblem("dir.pcx"), "the file cannot be read");
 }
 
 TEST_F(PictureFiles, RunsMayCrossLinesAndPaddingIsDropped) {
