@@ -107,15 +107,24 @@ bool ConvertsFromUtf8(std::string_view raw) {
     return HasHighByte(raw);
 }
 
+// Where the lines of a decoded text came from: the byte offset of each line
+// end the reader saw, and of the end of what it read.
+struct LineBreaks {
+    std::vector<DriverKeys::Span> at;  // each line end: its first byte and the byte after it
+    size_t end = 0;
+};
+
 // That conversion: a bad continuation byte gives '^' and is read again as
 // the next character, a character above 255 gives '^', and the text ends at
 // the first character 0.
-void ConvertFromUtf8(std::string_view raw, std::string& out) {
+void ConvertFromUtf8(std::string_view raw, std::string& out, LineBreaks* breaks = nullptr) {
     const auto* s = reinterpret_cast<const unsigned char*>(raw.data());
     size_t n = raw.size();
     out.clear();
     out.reserve(n);
+    if (breaks) breaks->end = n;
     for (size_t pos = 0; pos < n;) {
+        const size_t begin = pos;
         uint32_t c = s[pos++];
         if (c & 0x80) {
             size_t w = 1;
@@ -131,8 +140,41 @@ void ConvertFromUtf8(std::string_view raw, std::string& out) {
                 c = (c << 6) | (t & 0x3F);
             }
         }
-        if (c == 0) break;
+        if (c == 0) {
+            if (breaks) breaks->end = begin;
+            break;
+        }
+        if (breaks && (c == '\n' || c == '\r')) breaks->at.push_back({begin, pos});
         out += static_cast<char>(c > 255 ? '^' : c);
+    }
+}
+
+// Rewrites the bytes the way Allegro's line reader sees them: character by
+// character (one byte each, or UTF-8 sequences), a line ends at a CR or LF,
+// a character 0 ends the line's text, and each character is written back.
+void Normalise(std::string_view raw, bool utf8, std::string& text, LineBreaks* breaks = nullptr) {
+    const auto* s = reinterpret_cast<const unsigned char*>(raw.data());
+    size_t n = raw.size();
+    text.clear();
+    text.reserve(n + n / 8);
+    if (breaks) breaks->end = n;
+    bool lineEnded = false;
+    for (size_t pos = 0; pos < n;) {
+        Decoded d = utf8 ? DecodeAt(s, pos, n) : Decoded{s[pos], 1};
+        if (breaks && (d.c == '\n' || d.c == '\r')) breaks->at.push_back({pos, pos + d.width});
+        pos += d.width;
+        if (d.c == '\n' || d.c == '\r') {
+            text += '\n';
+            lineEnded = false;
+        } else if (lineEnded) {
+            continue;
+        } else if (d.c == 0) {
+            lineEnded = true;
+        } else if (utf8) {
+            Encode(d.c, text);
+        } else {
+            text += static_cast<char>(d.c);
+        }
     }
 }
 
@@ -194,13 +236,15 @@ void DriverKeys::Parse(std::string_view bytes, bool truncated) {
     indexed_ = false;
     truncated_ = truncated;
     utf8_ = TextIsUtf8();
-    if (!utf8_ && ConvertsFromUtf8(bytes)) {
+    lines_ = 0;
+    fromUtf8_ = !utf8_ && ConvertsFromUtf8(bytes);
+    if (fromUtf8_) {
         ConvertFromUtf8(bytes, converted_);
         bytes = converted_;
     }
     std::string_view text;
     if (NeedsDecoding(bytes, utf8_)) {
-        Normalise(bytes);
+        Normalise(bytes, utf8_, text_);
         text = text_;
     } else {
         text = bytes;
@@ -210,33 +254,6 @@ void DriverKeys::Parse(std::string_view bytes, bool truncated) {
         text = last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
     }
     ParseLines(text);
-}
-
-// Rewrites the bytes the way Allegro's line reader sees them: character by
-// character (one byte each, or UTF-8 sequences), a line ends at a CR or LF,
-// a character 0 ends the line's text, and each character is written back.
-void DriverKeys::Normalise(std::string_view raw) {
-    const auto* s = reinterpret_cast<const unsigned char*>(raw.data());
-    size_t n = raw.size();
-    text_.clear();
-    text_.reserve(n + n / 8);
-    bool lineEnded = false;
-    for (size_t pos = 0; pos < n;) {
-        Decoded d = utf8_ ? DecodeAt(s, pos, n) : Decoded{s[pos], 1};
-        pos += d.width;
-        if (d.c == '\n' || d.c == '\r') {
-            text_ += '\n';
-            lineEnded = false;
-        } else if (lineEnded) {
-            continue;
-        } else if (d.c == 0) {
-            lineEnded = true;
-        } else if (utf8_) {
-            Encode(d.c, text_);
-        } else {
-            text_ += static_cast<char>(d.c);
-        }
-    }
 }
 
 namespace {
@@ -255,7 +272,7 @@ void DriverKeys::ParseLines(std::string_view text) {
     const char* p = text.data();
     const char* end = p + text.size();
     int section = -1;
-    while (p < end) {
+    for (; p < end; ++lines_) {
         const char* lineEnd = LineEnd(p, end);
         const char* q = p;
         p = lineEnd + (lineEnd < end ? 1 : 0);
@@ -280,10 +297,10 @@ void DriverKeys::ParseLines(std::string_view text) {
 
         if (name.size() >= 2 && name.front() == '[' && name.back() == ']') {
             if (!sections_.empty()) sections_.back().end = entries_.size();
-            sections_.push_back({name, entries_.size(), entries_.size()});
+            sections_.push_back({name, entries_.size(), entries_.size(), lines_});
             section = static_cast<int>(sections_.size()) - 1;
         } else {
-            entries_.push_back({section, name, value});
+            entries_.push_back({section, name, value, lines_});
         }
     }
     if (!sections_.empty()) sections_.back().end = entries_.size();
@@ -305,8 +322,7 @@ void DriverKeys::BuildIndex() const {
     indexed_ = true;
 }
 
-std::optional<std::string_view> DriverKeys::Find(std::string_view section,
-                                                 std::string_view key) const {
+const DriverKeys::Entry* DriverKeys::Locate(std::string_view section, std::string_view key) const {
     const Entry* found = nullptr;
     if (entries_.size() > kLinearLookupLimit) {
         if (!indexed_) BuildIndex();
@@ -326,8 +342,66 @@ std::optional<std::string_view> DriverKeys::Find(std::string_view section,
             if (found) break;
         }
     }
+    return found;
+}
+
+std::optional<std::string_view> DriverKeys::Find(std::string_view section,
+                                                 std::string_view key) const {
+    const Entry* found = Locate(section, key);
     if (!found || found->value.empty()) return std::nullopt;
     return found->value;
+}
+
+std::optional<size_t> DriverKeys::KeyLine(std::string_view section, std::string_view key) const {
+    const Entry* found = Locate(section, key);
+    if (!found) return std::nullopt;
+    return found->line;
+}
+
+std::vector<size_t> DriverKeys::KeyLines(std::string_view section, std::string_view key) const {
+    std::vector<size_t> lines;
+    for (const Section& s : sections_) {
+        if (!HeaderMatches(s.header, section)) continue;
+        for (size_t i = s.first; i < s.end; ++i)
+            if (EqualsFolded(entries_[i].name, key)) lines.push_back(entries_[i].line);
+    }
+    return lines;
+}
+
+std::vector<DriverKeys::SectionLines> DriverKeys::Sections(std::string_view section) const {
+    std::vector<SectionLines> found;
+    for (size_t n = 0; n < sections_.size(); ++n) {
+        const Section& s = sections_[n];
+        if (!HeaderMatches(s.header, section)) continue;
+        SectionLines lines{s.line, s.end > s.first ? entries_[s.end - 1].line : s.line,
+                           n + 1 < sections_.size() ? sections_[n + 1].line : lines_, {}};
+        for (size_t i = s.first; i < s.end; ++i) lines.keys.emplace_back(entries_[i].name, entries_[i].line);
+        found.push_back(std::move(lines));
+    }
+    return found;
+}
+
+std::vector<DriverKeys::Span> DriverKeys::RawLines(std::string_view raw) const {
+    LineBreaks breaks;
+    std::string scratch;
+    if (fromUtf8_) {
+        ConvertFromUtf8(raw, scratch, &breaks);
+    } else if (NeedsDecoding(raw, utf8_)) {
+        Normalise(raw, utf8_, scratch, &breaks);
+    } else {
+        breaks.end = raw.size();
+        for (size_t i = 0; i < raw.size(); ++i)
+            if (raw[i] == '\n' || raw[i] == '\r') breaks.at.push_back({i, i + 1});
+    }
+    std::vector<Span> lines;
+    lines.reserve(lines_);
+    size_t begin = 0;
+    for (size_t k = 0; k < lines_; ++k) {
+        const size_t end = k < breaks.at.size() ? breaks.at[k].begin : breaks.end;
+        lines.push_back({begin, end});
+        begin = k < breaks.at.size() ? breaks.at[k].end : breaks.end;
+    }
+    return lines;
 }
 
 std::string DriverKeys::String(std::string_view section, std::string_view key,

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // Bytes read from the start of a driver file; a real driver file is a few
@@ -61,13 +62,41 @@ public:
     bool Truncated() const { return truncated_; }
     size_t EntryCount() const { return entries_.size(); }
 
+    // Where the reader found things, for the driver writer. Lines are
+    // numbered from 0 as the reader splits the text: at every CR and every LF.
+    // The line of the entry Find reads (an empty one too), if there is one.
+    std::optional<size_t> KeyLine(std::string_view section, std::string_view key) const;
+    // Every line holding `key` in a section named `section`, in file order.
+    std::vector<size_t> KeyLines(std::string_view section, std::string_view key) const;
+    // Each section named `section`, in file order: its header line, the last
+    // line of it that holds a key (the header when it holds none), the line
+    // after its last one (the next header, or the line count), and its keys
+    // with their lines.
+    struct SectionLines {
+        size_t header, lastKey, end;
+        std::vector<std::pair<std::string_view, size_t>> keys;
+    };
+    std::vector<SectionLines> Sections(std::string_view section) const;
+    // The number of lines read.
+    size_t LineCount() const { return lines_; }
+    // For each line read from `raw` (the bytes last given to Parse, or read
+    // by Load), the byte range of `raw` it was read from, its line end not
+    // included. A text that ends early (at a character 0 of a text read
+    // as UTF-8) yields the lines read before its end.
+    struct Span {
+        size_t begin, end;
+    };
+    std::vector<Span> RawLines(std::string_view raw) const;
+    const std::string& RawBytes() const { return raw_; }
+
 private:
     struct Entry {
         int section;  // index into sections_, -1 before the first header
         std::string_view name;
         std::string_view value;
+        size_t line;
     };
-    void Normalise(std::string_view raw);
+    const Entry* Locate(std::string_view section, std::string_view key) const;
     void ParseLines(std::string_view text);
     void BuildIndex() const;
 
@@ -77,11 +106,14 @@ private:
     struct Section {
         std::string_view header;  // "[name]"
         size_t first, end;        // its entries
+        size_t line;
     };
     std::vector<Section> sections_;
     std::vector<Entry> entries_;
     bool truncated_ = false;
     bool utf8_ = false;
+    bool fromUtf8_ = false;  // the bytes were converted from UTF-8
+    size_t lines_ = 0;
     // Built on the first lookup in a file with many keys.
     mutable std::unordered_map<std::string, size_t> index_;
     mutable bool indexed_ = false;

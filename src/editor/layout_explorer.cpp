@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "drivers/driver_layout_append.h"
+#include "drivers/new_game.h"
 #include "editor/main_screen.h"
 #include "editor/open_game.h"
 #include "model/editor_state.h"
@@ -29,102 +30,6 @@
 #include "widgets/drawing.h"
 #include "widgets/pointers.h"
 #include "widgets/widgets.h"
-
-namespace {
-
-// ---------------------------------------------------------------- fields
-
-bool ReadInt(const std::string& text, int64_t low, int64_t high, int32_t& out) {
-    const char* s = text.c_str();
-    while (*s == ' ') ++s;
-    if (!*s) return false;
-    char* end = nullptr;
-    long long v = strtoll(s, &end, 0);
-    while (*end == ' ') ++end;
-    if (*end || v < low || v > high) return false;
-    out = static_cast<int32_t>(v);
-    return true;
-}
-
-bool ReadList(const std::string& text, size_t count, std::vector<int32_t>& out) {
-    out.clear();
-    std::string token;
-    auto flush = [&]() {
-        if (token.empty()) return true;
-        int32_t v = 0;
-        if (!ReadInt(token, 0, 0x7fffffff, v)) return false;
-        out.push_back(v);
-        token.clear();
-        return out.size() <= count;
-    };
-    for (char c : text) {
-        if (c == ' ' || c == ',' || c == '\t') {
-            if (!flush()) return false;
-        } else {
-            token += c;
-        }
-    }
-    return flush() && out.size() == count;
-}
-
-std::string ListText(const std::vector<int32_t>& values) {
-    std::string out;
-    for (size_t i = 0; i < values.size(); ++i) out += (i ? " " : "") + std::to_string(values[i]);
-    return out;
-}
-
-}  // namespace
-
-void SetShapeFromNotation(const NotationLayout& read, DriverLayout& l) {
-    l.width = read.width;
-    l.height = read.height;
-    l.total = read.total;
-    l.planes = read.decode.planes;
-    l.charincrement = read.decode.charincrement;
-    l.planeoffsets.assign(read.decode.planeoffsets, read.decode.planeoffsets + l.planes);
-    l.xoffsets.assign(read.decode.xoffsets, read.decode.xoffsets + l.width);
-    l.yoffsets.assign(read.decode.yoffsets, read.decode.yoffsets + l.height);
-}
-
-bool ReadExplorerFields(const ExplorerFields& f, int64_t imageBytes, ExplorerLayout& out,
-                        std::string& message) {
-    ExplorerLayout r;
-    DriverLayout& l = r.layout;
-    const int64_t lastByte = std::max<int64_t>(imageBytes - 1, 0);
-    if (!ReadInt(f.width, 1, kMaxSpriteSide, l.width)) return message = "Width must be 1 to 64", false;
-    if (!ReadInt(f.height, 1, kMaxSpriteSide, l.height)) return message = "Height must be 1 to 64", false;
-    if (!ReadInt(f.total, 1, 0x7fffffff, l.total)) return message = "Total must be 1 or more", false;
-    if (!ReadInt(f.planes, 1, kMaxPlanes, l.planes)) return message = "Planes must be 1 to 7", false;
-    if (!ReadInt(f.start, 0, lastByte, l.start)) return message = "Start must lie in the image", false;
-    if (!ReadInt(f.increment, 1, 0x7fffffff, l.charincrement))
-        return message = "Increment must be 1 bit or more", false;
-    if (!ReadInt(f.orientation, 0, 6, r.orientation)) return message = "Orientation must be 0 to 6", false;
-    if (!ReadList(f.planeoffsets, static_cast<size_t>(l.planes), l.planeoffsets))
-        return message = "Plane offsets: one number per plane", false;
-    if (!ReadList(f.xoffsets, static_cast<size_t>(l.width), l.xoffsets))
-        return message = "X offsets: one number per column", false;
-    if (!ReadList(f.yoffsets, static_cast<size_t>(l.height), l.yoffsets))
-        return message = "Y offsets: one number per row", false;
-    out = r;
-    message.clear();
-    return true;
-}
-
-ExplorerFields ExplorerFieldsOf(const ExplorerLayout& e) {
-    const DriverLayout& l = e.layout;
-    ExplorerFields f;
-    f.width = std::to_string(l.width);
-    f.height = std::to_string(l.height);
-    f.total = std::to_string(l.total);
-    f.planes = std::to_string(l.planes);
-    f.start = std::to_string(l.start);
-    f.increment = std::to_string(l.charincrement);
-    f.orientation = std::to_string(e.orientation);
-    f.planeoffsets = ListText(l.planeoffsets);
-    f.xoffsets = ListText(l.xoffsets);
-    f.yoffsets = ListText(l.yoffsets);
-    return f;
-}
 
 namespace {
 
@@ -186,12 +91,6 @@ ExplorerFields FieldsNow() {
     return f;
 }
 
-bool SameFields(const ExplorerFields& a, const ExplorerFields& b) {
-    return a.width == b.width && a.height == b.height && a.total == b.total && a.planes == b.planes &&
-           a.start == b.start && a.increment == b.increment && a.orientation == b.orientation &&
-           a.planeoffsets == b.planeoffsets && a.xoffsets == b.xoffsets && a.yoffsets == b.yoffsets;
-}
-
 void SetMessage(const std::string& text) { Copy(g.buf.message, sizeof g.buf.message, text); }
 
 void Describe() {
@@ -249,13 +148,7 @@ void DrawView(DIALOG* d) {
         const int perRow = std::max(1, (d->w - 4) / sw), rows = std::max(1, (d->h - 4) / sh);
         g.perRow = perRow;
         const int count = std::min(perRow * rows, l.total);
-        GfxDecode decode;
-        decode.start = l.start;
-        decode.planes = l.planes;
-        decode.charincrement = l.charincrement;
-        std::copy(l.planeoffsets.begin(), l.planeoffsets.end(), decode.planeoffsets);
-        std::copy(l.xoffsets.begin(), l.xoffsets.end(), decode.xoffsets);
-        std::copy(l.yoffsets.begin(), l.yoffsets.end(), decode.yoffsets);
+        const GfxDecode decode = DecodeOf(l);
         DecodeJob job{&decode, l.width, l.height, count, g.layout.orientation};
         BITMAP* sprites = create_bitmap_ex(8, sw * count, sh);
         if (sprites && DecodeBankFast(job, Image(), sprites).ok()) {
@@ -297,8 +190,8 @@ void ApplyNotation() {
     DriverLayout& l = layout.layout;
     if (!g.valid) {  // the fields' own start and orientation stand when they can be read
         int32_t v = 0;
-        l.start = ReadInt(g.buf.start, 0, 0x7fffffff, v) ? v : 0;
-        layout.orientation = ReadInt(g.buf.orientation, 0, 6, v) ? v : 0;
+        l.start = ReadFieldNumber(g.buf.start, 0, 0x7fffffff, v) ? v : 0;
+        layout.orientation = ReadFieldNumber(g.buf.orientation, 0, 6, v) ? v : 0;
     }
     SetShapeFromNotation(read, l);
     ShowFields(layout);
@@ -307,7 +200,7 @@ void ApplyNotation() {
 // Moves the start by `bytes`, kept inside the image.
 void StepStart(int64_t bytes) {
     int32_t start = 0;
-    if (!ReadInt(g.buf.start, 0, 0x7fffffff, start)) start = 0;
+    if (!ReadFieldNumber(g.buf.start, 0, 0x7fffffff, start)) start = 0;
     const int64_t last = std::max<int64_t>(static_cast<int64_t>(Image().size()) - 1, 0);
     const int64_t next = std::clamp<int64_t>(start + bytes, 0, last);
     Copy(g.buf.start, kNumberSize, std::to_string(next));
@@ -327,50 +220,19 @@ bool SaveLayout() {
         return false;
     }
     if (g.raw) return SaveAsNewGame();
-    const DriverLayout& l = g.layout.layout;
-    GfxDecode decode;
-    decode.start = l.start;
-    decode.planes = l.planes;
-    decode.charincrement = l.charincrement;
-    std::copy(l.planeoffsets.begin(), l.planeoffsets.end(), decode.planeoffsets);
-    std::copy(l.xoffsets.begin(), l.xoffsets.end(), decode.xoffsets);
-    std::copy(l.yoffsets.begin(), l.yoffsets.end(), decode.yoffsets);
-    const bool swap = OrientationSwapsAxes(GameDriver.Orientation);
-    GfxBank bank;
-    bank.width = swap ? l.height : l.width;
-    bank.height = swap ? l.width : l.height;
-    bank.total = l.total;
-    bank.hovered = l.total + 4242;
-    bank.bitmap.reset(create_bitmap_ex(8, bank.width * bank.total, bank.height));
-    if (!bank.bitmap) {
-        ShowError("CreateBitmap failed");
-        return false;
-    }
-    // The file first: a layout that cannot be stored is not shown either.
-    int number = 0;
+    const int old = EditorState.CurrentBank;
+    const int oldPlanes = LayoutRecord(old) ? LayoutRecord(old)->planes : -1;
+    int added = 0;
     std::string error;
-    if (!AppendLayoutToDriverFile(GameDriver.DriverPath, l, number, error)) {
+    if (!AddLayout(GameDriver, g.layout.layout, added, error)) {
         ShowError("%s", error.c_str());
         return false;
     }
-    const int p = l.planes;
-    if (GameDriver.PaletteCounts[p] == 0) {
-        const size_t colors = size_t{1} << p;
-        GameDriver.Palettes[p].assign(colors, PaletteColor{});
-        for (size_t c = 0; c < colors; ++c) GameDriver.Palettes[p][c] = DefaultPalette[c % 16];
-        GameDriver.PaletteCounts[p] = 1;
-    }
-    const int old = EditorState.CurrentBank;
-    const int oldPlanes = LayoutRecord(old) ? LayoutRecord(old)->planes : -1;
-    GameDriver.GfxBanks.push_back(std::move(bank));
-    GameDriver.GfxBanksExtra.push_back(decode);
-    GameDriver.GfxDecodes = static_cast<int32_t>(GameDriver.GfxBanks.size());
     EditorState.ViewBank = BankRecord(old);  // the banks may have moved
-    const int added = GameDriver.GfxDecodes - 1;
     ShowBusyPointer();
     if (SwitchBank(old, added)) {
         SelectBank(added);
-        if (oldPlanes != p) PaletteForBank();
+        if (oldPlanes != g.layout.layout.planes) PaletteForBank();
     }
     ShowModePointer();
     return true;
@@ -600,7 +462,7 @@ int MessageProc(int msg, DIALOG* d, int) {
 int KeysProc(int msg, DIALOG*, int c) {
     switch (msg) {
         case MSG_IDLE:
-            if (!SameFields(FieldsNow(), g.seen)) {
+            if (!(FieldsNow() == g.seen)) {
                 ReadFields();
                 RedrawLive();
             }

@@ -7,28 +7,7 @@
 
 #include <string>
 
-#include "drivers/driver_layout_append.h"
-
-// The explorer's layout with the view's orientation.
-struct ExplorerLayout {
-    DriverLayout layout;
-    int orientation = 0;
-};
-
-// Everything of `l` but its start from a layout read in the notation.
-struct NotationLayout;
-void SetShapeFromNotation(const NotationLayout& read, DriverLayout& l);
-
-// Reads the fields' texts (decimal or 0x numbers; lists split at spaces or
-// commas) into a layout for an image of imageBytes bytes. False with a
-// message for the user naming the first field that is wrong.
-struct ExplorerFields {
-    std::string width, height, total, planes, start, increment, orientation;
-    std::string planeoffsets, xoffsets, yoffsets;
-};
-bool ReadExplorerFields(const ExplorerFields& fields, int64_t imageBytes, ExplorerLayout& out,
-                        std::string& message);
-ExplorerFields ExplorerFieldsOf(const ExplorerLayout& layout);
+#include "rom/layout_fields.h"
 
 // F7 and Edit, "&Layout Explorer...": runs the explorer on the current
 // game; returns D_REDRAW.

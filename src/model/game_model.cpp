@@ -60,6 +60,18 @@ void MarkSpritesChanged(GfxBank& bank, int first, int count) {
     if (g_spritesChanged) g_spritesChanged(bank, first, count);
 }
 
+int64_t MaxBankTotal(int32_t width, int32_t height) {
+    if (width < 1 || height < 1) return 0;
+    return kMaxBankPixels / (int64_t{width} * height);
+}
+
+int64_t SpritesInImage(int32_t startBytes, int32_t incrementBits, int64_t imageBytes) {
+    const int64_t first = int64_t{startBytes} * 8, bits = imageBytes * 8;
+    if (startBytes < 0 || first >= bits) return 0;
+    if (incrementBits <= 0) return INT32_MAX;  // every sprite begins at or before the first
+    return (bits - 1 - first) / incrementBits + 1;
+}
+
 void MarkBankChanged(int bank) {
     if (GfxBank* b = BankRecord(bank)) MarkBankChanged(*b);
 }

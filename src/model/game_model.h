@@ -53,6 +53,7 @@ struct GfxDecode {
     int32_t planeoffsets[kMaxPlaneOffsets] = {};
     int32_t xoffsets[kMaxSpriteSide] = {};
     int32_t yoffsets[kMaxSpriteSide] = {};
+    bool operator==(const GfxDecode&) const = default;
 };
 
 // One bank of decoded sprites, side by side in one row of `bitmap`.
@@ -78,8 +79,12 @@ struct GfxBank {
 // Whether `n` numbers a sprite of the bank. "No sprite under the mouse" is
 // stored in `hovered` as total + kNoSpriteOffset, which no sprite numbers.
 inline bool IsSprite(const GfxBank& bank, int n) { return n >= 0 && n < bank.total; }
+// Past the last sprite without overflow for any total.
 constexpr int kNoSpriteOffset = 4242;
-inline int NoSprite(const GfxBank& bank) { return bank.total + kNoSpriteOffset; }
+inline int NoSprite(const GfxBank& bank) {
+    const int64_t past = int64_t{bank.total} + kNoSpriteOffset;
+    return past > INT32_MAX ? INT32_MAX : static_cast<int>(past);
+}
 
 // One graphics ROM file and its place in the ROM image.
 struct GfxRom {
@@ -87,6 +92,7 @@ struct GfxRom {
     int32_t size = 0;
     int32_t alternate = 0;  // 0, or -1 when the bytes go to every second byte
     std::string name;
+    bool operator==(const GfxRom&) const = default;
 };
 
 // Where the bytes of a ROM entry lie in the image: byte j of its file is
@@ -185,6 +191,12 @@ const GfxDecode* LayoutRecord(const GameDriverRecord& game, int index);
 // sprite side by side, at least one pixel wide.
 int64_t BankBitmapPixels(const GfxBank& bank);
 bool BankBitmapFits(const GfxBank& bank);  // within kMaxBankPixels and Allegro's int sizes
+// The most sprites of a layout of `width` x `height` that one bank may hold
+// (kMaxBankPixels), and how many sprites of a layout begin inside an image
+// of `imageBytes` (0 when its first one does not). No overflow for any
+// 32-bit inputs.
+int64_t MaxBankTotal(int32_t width, int32_t height);
+int64_t SpritesInImage(int32_t startBytes, int32_t incrementBits, int64_t imageBytes);
 // A fresh bitmap for `bank`, cleared to kColorBase; null when it does not fit
 // or cannot be made.
 BitmapPtr NewBankBitmap(const GfxBank& bank);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "drivers/driver_layout_append.h"
+#include "drivers/new_game.h"
 #include "editor/layout_explorer.h"
 #include "main_screen_fixture.h"
 #include "test_support.h"
@@ -43,39 +44,52 @@ ExplorerLayout OneBitLayout(int32_t total) {
     return e;
 }
 
+// A driver of one 8x8 layout over 1024 bytes that the reader reads.
+std::string Driver(const std::string& eol = "\n", int layouts = 1) {
+    std::string text = "# my game" + eol + "[General]" + eol + "Description = Mine" + eol + eol + "[layout]" + eol +
+                       "# the banks" + eol + "gfxdecodes = " + std::to_string(layouts) + eol + eol;
+    for (int i = 1; i <= layouts; ++i)
+        text += "[Decode" + std::to_string(i) + "]" + eol + "width = 8" + eol + "height = 8" + eol + "total = 4" +
+                eol + "planes = 1" + eol + "start = 0" + eol + "charincrement = 64" + eol + "planeoffsets = 0" +
+                eol + "xoffsets = 0 1 2 3 4 5 6 7" + eol + "yoffsets = 0 8 16 24 32 40 48 56" + eol;
+    return text + "[GraphicsRoms]" + eol + "Rom1 = 0 1024 a.bin";
+}
+
+const char* kSection3 =
+    "[Decode2]\nwidth = 2\nheight = 2\ntotal = 32\nplanes = 2\nstart = 768\n"
+    "charincrement = 16\nplaneoffsets = 0 1\nxoffsets = 0 2\nyoffsets = 0 8\n";
+
 TEST(DriverLayoutAppendTest, RaisesTheCountAndAddsTheSectionKeepingEverythingElse) {
-    const std::string text =
-        "# my game\n[General]\nDescription = Mine\n\n[layout]\n# two banks\ngfxdecodes = 0x2\n"
-        "Orientation = 0\n\n[Decode1]\nwidth = 8\n\n[GraphicsRoms]\nRom1 = 0 768 a.bin";
     std::string out;
     int number = 0;
-    ASSERT_TRUE(AppendLayoutToDriverText(text, SpriteLayout(), out, number));
-    EXPECT_EQ(number, 3);
-    EXPECT_EQ(out,
-              "# my game\n[General]\nDescription = Mine\n\n[layout]\n# two banks\ngfxdecodes = 3\n"
-              "Orientation = 0\n\n[Decode1]\nwidth = 8\n\n[GraphicsRoms]\nRom1 = 0 768 a.bin\n"
-              "\n[Decode3]\nwidth = 2\nheight = 2\ntotal = 32\nplanes = 2\nstart = 768\n"
-              "charincrement = 16\nplaneoffsets = 0 1\nxoffsets = 0 2\nyoffsets = 0 8\n");
+    std::string reason;
+    ASSERT_TRUE(AppendLayoutToDriverText(Driver(), SpriteLayout(), out, number, &reason)) << reason;
+    EXPECT_EQ(number, 2);
+    std::string meant = Driver();
+    meant.replace(meant.find("gfxdecodes = 1"), 14, "GfxDecodes = 2");
+    EXPECT_EQ(out, meant + "\n\n" + kSection3);
 }
 
 TEST(DriverLayoutAppendTest, KeepsWindowsLineEnds) {
-    const std::string text = "[Layout]\r\nGfxDecodes = 1\r\n[GraphicsRoms]\r\nRom1 = 0 16 a.bin\r\n";
     std::string out;
     int number = 0;
-    ASSERT_TRUE(AppendLayoutToDriverText(text, SpriteLayout(), out, number));
+    std::string reason;
+    ASSERT_TRUE(AppendLayoutToDriverText(Driver("\r\n"), SpriteLayout(), out, number, &reason)) << reason;
     EXPECT_EQ(number, 2);
-    EXPECT_EQ(out.substr(0, 28), "[Layout]\r\nGfxDecodes = 2\r\n[G");
-    EXPECT_NE(out.find("\r\n[Decode2]\r\nwidth = 2\r\n"), std::string::npos);
+    EXPECT_NE(out.find("# the banks\r\nGfxDecodes = 2\r\n\r\n[Decode1]"), std::string::npos);
+    EXPECT_NE(out.find("a.bin\r\n\r\n[Decode2]\r\nwidth = 2\r\n"), std::string::npos);
     EXPECT_EQ(out.find("\n\n"), std::string::npos);
 }
 
-TEST(DriverLayoutAppendTest, RefusesATextWithoutALayoutCount) {
+TEST(DriverLayoutAppendTest, RefusesATextThatDoesNotReadNow) {
     std::string out = "unchanged";
     int number = 0;
-    for (const char* text : {"[General]\nDescription = x\n", "[Other]\nGfxDecodes = 2\n",
-                             "[Layout]\nGfxDecodes = 0\n", "[Layout]\nGfxDecodes = lots\n",
-                             "[Layout]\n#GfxDecodes = 2\n"}) {
-        EXPECT_FALSE(AppendLayoutToDriverText(text, SpriteLayout(), out, number)) << text;
+    std::string base = Driver();
+    for (const std::string& text : std::vector<std::string>{"[General]\nDescription = x\n", base.substr(0, base.find("[GraphicsRoms]")),
+                             "[Other]\nGfxDecodes = 2\n", "[Layout]\nGfxDecodes = lots\n"}) {
+        std::string reason;
+        EXPECT_FALSE(AppendLayoutToDriverText(text, SpriteLayout(), out, number, &reason)) << text;
+        EXPECT_EQ(reason.rfind("it does not read now (", 0), 0u) << reason;
         EXPECT_EQ(out, "unchanged") << text;
     }
 }
@@ -91,7 +105,7 @@ TEST(NewDriverTextTest, OneLayoutAndTheFilesOneAfterAnother) {
 class DriverLayoutFileTest : public test::TempDirTest {};
 
 TEST_F(DriverLayoutFileTest, WritesTheFileOrLeavesItAsItWas) {
-    test::WriteFile("g.ini", "[Layout]\nGfxDecodes = 1\n");
+    test::WriteFile("g.ini", Driver());
     int number = 0;
     std::string error;
     ASSERT_TRUE(AppendLayoutToDriverFile("g.ini", SpriteLayout(), number, error)) << error;
@@ -100,39 +114,36 @@ TEST_F(DriverLayoutFileTest, WritesTheFileOrLeavesItAsItWas) {
     EXPECT_EQ(error, "Cannot read missing.ini");
     test::WriteFile("bad.ini", "[Layout]\n");
     EXPECT_FALSE(AppendLayoutToDriverFile("bad.ini", SpriteLayout(), number, error));
+    EXPECT_EQ(error, "bad.ini would not read back with the new layout: it does not read now (Can't load .ini driver!)");
     EXPECT_EQ(test::ReadFile("bad.ini"), "[Layout]\n");
 }
 
-// A section of the new layout's number left over from an earlier edit
-// would be the one the driver reader takes, so the file is left alone.
-TEST_F(DriverLayoutFileTest, RefusesAFileThatHasTheNewLayoutsSectionAlready) {
-    const std::string text = "[Layout]\nGfxDecodes = 1\n\n[decode2]\nwidth = 8\n";
-    test::WriteFile("stale.ini", text);
+// A section of the new layout's number left over from an earlier edit is
+// not read (the count stops before it); it becomes the new layout's, its
+// comments kept and its old keys gone.
+TEST_F(DriverLayoutFileTest, ASectionOfTheNewNumberLeftOverBecomesTheNewLayouts) {
+    test::WriteFile("stale.ini", Driver() + "\n[decode2]\n# old\nwidth = 8\nstray = 1\n");
     int number = 0;
     std::string error;
-    EXPECT_FALSE(AppendLayoutToDriverFile("stale.ini", SpriteLayout(), number, error));
-    EXPECT_EQ(error, "stale.ini has a section [Decode2] already");
-    EXPECT_EQ(test::ReadFile("stale.ini"), text);
-    std::string out = "unchanged";
-    EXPECT_FALSE(AppendLayoutToDriverText(text, SpriteLayout(), out, number));
-    EXPECT_EQ(out, "unchanged");
-    // A section of another number is no obstacle.
-    EXPECT_TRUE(AppendLayoutToDriverText("[Layout]\nGfxDecodes = 2\n[Decode2]\nwidth = 8\n", SpriteLayout(),
-                                         out, number));
-    EXPECT_EQ(number, 3);
+    ASSERT_TRUE(AppendLayoutToDriverFile("stale.ini", SpriteLayout(), number, error)) << error;
+    EXPECT_EQ(number, 2);
+    const std::string text = test::ReadFile("stale.ini");
+    EXPECT_NE(text.find("[decode2]\n# old\nwidth = 2\nheight = 2\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("stray"), std::string::npos) << text;
 }
 
 // The driver reader refuses a file of more layouts than it can hold, so a
 // driver at that count is left alone rather than made one that cannot open.
 TEST_F(DriverLayoutFileTest, RefusesAFileThatHoldsTheMostLayoutsAlready) {
-    const std::string text = "[Layout]\nGfxDecodes = " + std::to_string(kMaxLayouts) + "\n";
+    const std::string text = Driver("\n", kMaxLayouts);
     test::WriteFile("full.ini", text);
     int number = 0;
     std::string error;
     EXPECT_FALSE(AppendLayoutToDriverFile("full.ini", SpriteLayout(), number, error));
-    EXPECT_EQ(error, "full.ini holds " + std::to_string(kMaxLayouts) + " layouts, the most a driver can");
+    EXPECT_EQ(error, "full.ini would not read back with the new layout: a driver holds at most " +
+                         std::to_string(kMaxLayouts) + " layouts");
     EXPECT_EQ(test::ReadFile("full.ini"), text);
-    test::WriteFile("full.ini", "[Layout]\nGfxDecodes = " + std::to_string(kMaxLayouts - 1) + "\n");
+    test::WriteFile("full.ini", Driver("\n", kMaxLayouts - 1));
     EXPECT_TRUE(AppendLayoutToDriverFile("full.ini", SpriteLayout(), number, error)) << error;
     EXPECT_EQ(number, kMaxLayouts);
 }
@@ -289,6 +300,19 @@ TEST_F(ExplorerDialogTest, APasteOfSeveralLinesWithLineCommentsReadsAsOne) {
     EXPECT_STREQ(static_cast<const char*>(dialog_[explorer::kTotal].dp), "32");
 }
 
+// The driver file of the fake game of one 8x8 bank of 16 sprites in 2 planes.
+std::string FakeDriver() {
+    const GfxDecode& d = GameDriver.GfxBanksExtra[0];
+    std::string text = "# fake\n[Layout]\nGfxDecodes = 1\n[General]\nDescription = Fake\n[Decode1]\n"
+                       "width = 8\nheight = 8\ntotal = 16\nplanes = 2\nstart = 0\ncharincrement = " +
+                       std::to_string(d.charincrement) + "\nplaneoffsets = " + std::to_string(d.planeoffsets[0]) +
+                       " " + std::to_string(d.planeoffsets[1]) + "\nxoffsets =";
+    for (int i = 0; i < 8; ++i) text += " " + std::to_string(d.xoffsets[i]);
+    text += "\nyoffsets =";
+    for (int i = 0; i < 8; ++i) text += " " + std::to_string(d.yoffsets[i]);
+    return text + "\n[GraphicsRoms]\nRom1 = 0 " + std::to_string(GameDriver.GfxRomData.size()) + " f.bin\n";
+}
+
 // Alt+S on a game: the layout goes into the driver file and into the game as
 // a new bank, which becomes current; a driver file that cannot be written
 // leaves the game as it was.
@@ -298,7 +322,7 @@ protected:
         test::ScreenTest::SetUp();
         test::MakeFakeGame({{8, 8, 16, 2}});
         GameDriver.DriverPath = "fake.ini";
-        test::WriteFile("fake.ini", "# fake\n[Layout]\nGfxDecodes = 1\n");
+        test::WriteFile("fake.ini", FakeDriver());
         ExploreLayout(OneBitLayout(4));
         dialog_ = LayoutExplorerDialog();
     }
@@ -317,7 +341,7 @@ TEST_F(ExplorerSaveTest, AltSAddsTheBankToTheFileAndTheGame) {
     EXPECT_EQ(GameDriver.GfxBanksExtra[1].charincrement, 64);
     EXPECT_EQ(GameDriver.PaletteCounts[1], 2);  // the group existed already
     const std::string text = test::ReadFile("fake.ini");
-    EXPECT_EQ(text.substr(0, 33), "# fake\n[Layout]\nGfxDecodes = 2\n\n[");
+    EXPECT_EQ(text.substr(0, 32), "# fake\n[Layout]\nGfxDecodes = 2\n[");
     EXPECT_NE(text.find("[Decode2]\nwidth = 8\n"), std::string::npos);
 }
 
@@ -331,7 +355,8 @@ TEST_F(ExplorerSaveTest, ADriverFileThatCannotBeUpdatedChangesNothing) {
     test::WriteFile("fake.ini", "[Layout]\n");
     EXPECT_EQ(AltS(), D_REDRAW);
     ASSERT_EQ(test::Prompts().Errors().size(), 1u);
-    EXPECT_EQ(test::Prompts().Errors()[0], "No layout count in fake.ini");
+    EXPECT_EQ(test::Prompts().Errors()[0],
+              "fake.ini would not read back with the new layout: it does not read now (Can't load .ini driver!)");
     EXPECT_EQ(GameDriver.GfxDecodes, 1);
     EXPECT_EQ(GameDriver.GfxBanks.size(), 1u);
     EXPECT_EQ(EditorState.CurrentBank, 0);

@@ -1,0 +1,233 @@
+// The driver writer: sections and keys found where the reader finds them,
+// every other line kept, and nothing written unless the new text reads back
+// as meant. Then the texts on which a writer with rules of its own went
+// wrong, each given a layout and read back.
+#include <allegro.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "drivers/driver_file.h"
+#include "drivers/driver_layout_append.h"
+#include "drivers/driver_writer.h"
+#include "test_support.h"
+
+namespace {
+
+std::string Edited(const std::string& text, const std::function<void(DriverFileEdit&)>& change) {
+    DriverFileEdit edit;
+    edit.Parse("x.ini", text);
+    change(edit);
+    return edit.Text();
+}
+
+struct EditCase {
+    const char* label;
+    std::string text;
+    std::function<void(DriverFileEdit&)> change;
+    std::string meant;
+};
+
+TEST(DriverFileEditTest, ChangesOnlyTheLinesOfTheKeysItSets) {
+    const std::vector<EditCase> cases = {
+        {"the line the reader reads", "[A]\nk = 1\n# note\n[a]\nK = 2\n", [](auto& e) { e.SetKey("a", "k", "3"); },
+         "[A]\nk = 3\n# note\n[a]\n"},
+        {"a key without =", "[A]\nk 1\nj = 2\n", [](auto& e) { e.SetKey("A", "k", "5"); }, "[A]\nk = 5\nj = 2\n"},
+        {"a new key after the section's last", "[A]\nk = 1\n\n# tail\n[B]\n",
+         [](auto& e) { e.SetKey("A", "n", "2"); }, "[A]\nk = 1\nn = 2\n\n# tail\n[B]\n"},
+        {"a new section at the end", "[A]\nk = 1", [](auto& e) { e.SetKey("B", "n", "2"); },
+         "[A]\nk = 1\n\n[B]\nn = 2\n"},
+        {"CR LF kept", "[A]\r\nk = 1\r\n[B]\r\n", [](auto& e) { e.SetKey("A", "n", "2"); },
+         "[A]\r\nk = 1\r\nn = 2\r\n[B]\r\n"},
+        {"a lone CR ends a line", "[A]\rk = 1\rj = 2\r", [](auto& e) { e.SetKey("A", "j", "3"); },
+         "[A]\rk = 1\rj = 3\r"},
+        {"a NUL after a count", std::string("[A]\nk = 2\0junk\nj = 1\n", 21), [](auto& e) { e.SetKey("A", "k", "3"); },
+         "[A]\nk = 3\nj = 1\n"},
+        {"a form feed before a header", "\f[A]\nk = 1\n", [](auto& e) { e.SetKey("A", "k", "2"); },
+         "\f[A]\nk = 2\n"},
+        {"a section replaced, its comments kept", "[S]\n# c\na = 1\nb = 2\n[T]\n",
+         [](auto& e) { e.SetSection("S", {{"b", "3"}, {"c", "4"}}); }, "[S]\n# c\nb = 3\nc = 4\n[T]\n"},
+        {"a key removed everywhere", "[S]\na = 1\n[s]\na = 2\nb = 3\n", [](auto& e) { e.RemoveKey("S", "a"); },
+         "[S]\n[s]\nb = 3\n"},
+        {"a section removed whole", "[S]\na = 1\n# of S\n[T]\nb = 2\n", [](auto& e) { e.RemoveSection("S"); },
+         "[T]\nb = 2\n"},
+        {"removed, then set again", "[S]\na = 1\n[T]\n",
+         [](auto& e) {
+             e.RemoveSection("S");
+             e.SetKey("S", "b", "2");
+         },
+         "[T]\n\n[S]\nb = 2\n"},
+    };
+    for (const EditCase& c : cases) EXPECT_EQ(Edited(c.text, c.change), c.meant) << c.label;
+}
+
+class DriverFileCommitTest : public test::TempDirTest {};
+
+TEST_F(DriverFileCommitTest, WritesOnlyWhatTheCheckAccepts) {
+    const std::string text = "[A]\nk = 1\n";
+    test::WriteFile("x.ini", text);
+    DriverFileEdit edit;
+    std::string error;
+    ASSERT_TRUE(edit.Load("x.ini", error));
+    edit.SetKey("A", "k", "2");
+    bool refused = false;
+    auto wants = [](const char* v) {
+        return [v](const DriverKeys& after, std::string& reason) {
+            if (after.String("A", "k", "") == v) return true;
+            reason = "k is " + after.String("A", "k", "absent");
+            return false;
+        };
+    };
+    EXPECT_FALSE(edit.Commit("the change", wants("3"), error, &refused));
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(error, "x.ini would not read back with the change: k is 2");
+    EXPECT_EQ(test::ReadFile("x.ini"), text);
+    ASSERT_TRUE(edit.Commit("the change", wants("2"), error)) << error;
+    EXPECT_EQ(test::ReadFile("x.ini"), "[A]\nk = 2\n");
+}
+
+TEST_F(DriverFileCommitTest, RefusesAValueThatWouldBreakItsLine) {
+    DriverFileEdit edit;
+    edit.Parse("x.ini", "[A]\n");
+    edit.SetKey("A", "k", "1\n[B]");
+    std::string error;
+    EXPECT_FALSE(edit.Commit("the change", nullptr, error));
+    EXPECT_EQ(error, "x.ini would not read back with the change: a name or value holds a line end");
+}
+
+TEST_F(DriverFileCommitTest, RefusesAFileLongerThanTheReaderReadsAndANewTextThatWouldBe) {
+    std::string big = "[A]\nk = 1\n# " + std::string(kDriverReadLimit, 'x') + "\n";
+    test::WriteFile("big.ini", big);
+    DriverFileEdit edit;
+    std::string error;
+    ASSERT_TRUE(edit.Load("big.ini", error));
+    edit.SetKey("A", "k", "2");
+    EXPECT_FALSE(edit.Commit("the change", nullptr, error));
+    EXPECT_EQ(error, "big.ini would not read back with the change: it is longer than the 1 MiB the reader reads");
+    EXPECT_EQ(test::ReadFile("big.ini"), big);
+
+    // Close to the limit: the added key would pass it.
+    std::string close = "[A]\nk = 1\n# " + std::string(kDriverReadLimit - 14, 'x') + "\n";
+    ASSERT_EQ(close.size(), kDriverReadLimit - 1);
+    DriverFileEdit near;
+    near.Parse("near.ini", close);
+    near.SetKey("A", "j", "2");
+    EXPECT_EQ(near.Refusal(nullptr), "it would pass the 1 MiB the reader reads");
+}
+
+// ------------------------------------------------------------- the table
+
+std::string Layout1() {
+    return "[Decode1]\nwidth = 8\nheight = 8\ntotal = 4\nplanes = 1\nstart = 0\ncharincrement = 64\n"
+           "planeoffsets = 0\nxoffsets = 0 1 2 3 4 5 6 7\nyoffsets = 0 8 16 24 32 40 48 56\n";
+}
+
+std::string Base() {
+    return "[General]\nDescription = Mine\n[Layout]\nGfxDecodes = 1\n" + Layout1() +
+           "[GraphicsRoms]\nRom1 = 0 1024 a.bin\n[Palette]\nPalette1 = 2 1 2 3  4 5 6  \n";
+}
+
+DriverLayout TwoPlanes() {
+    DriverLayout l;
+    l.width = l.height = 2;
+    l.total = 8;
+    l.planes = 2;
+    l.start = 512;
+    l.charincrement = 16;
+    l.planeoffsets = {0, 1};
+    l.xoffsets = {0, 2};
+    l.yoffsets = {0, 8};
+    return l;
+}
+
+struct TableCase {
+    const char* label;
+    std::string text;
+};
+
+// The texts on which the old appender's own rules differed from the reader's.
+std::vector<TableCase> Table() {
+    std::string base = Base();
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string t = base;
+        t.replace(t.find(from), from.size(), to);
+        return t;
+    };
+    return {
+        {"plain", base},
+        {"a high byte in a comment", "# caf\xe9\n" + base},
+        {"a UTF-8 comment", "# caf\xc3\xa9\n" + base},
+        {"a lone CR", replaced("[Layout]\n", "[Layout]\r")},
+        {"CR LF", [&] {
+             std::string t;
+             for (char c : base) t += c == '\n' ? std::string("\r\n") : std::string(1, c);
+             return t;
+         }()},
+        {"[Layout]1", replaced("[Layout]\n", "[Layout]1\n[Layout]\n")},
+        {"GfxDecodes 3", replaced("GfxDecodes = 1", "GfxDecodes 1")},
+        {"a form feed before a header", replaced("[Layout]", "\f[Layout]")},
+        {"a vertical tab as a blank", replaced("GfxDecodes = 1", "GfxDecodes\v=\v1")},
+        {"a NUL after a count", replaced("GfxDecodes = 1", std::string("GfxDecodes = 1\0 9", 17))},
+        {"a header without its ]", replaced("[Palette]", "[Palette")},
+        {"no line end at the end", base.substr(0, base.size() - 1)},
+        {"a stale [Decode2]", base + "[Decode2]\nwidth = 3\n"},
+        {"close to 1 MiB", "# " + std::string(kDriverReadLimit - base.size() - 200, 'x') + "\n" + base},
+    };
+}
+
+class TextFormat {
+public:
+    explicit TextFormat(int format) : old_(get_uformat()) { set_uformat(format); }
+    ~TextFormat() { set_uformat(old_); }
+
+private:
+    int old_;
+};
+
+// Each text given a layout: it reads back with one more layout and all else
+// the same, or it is refused with a reason and nothing changes.
+TEST(DriverLayoutTableTest, EveryTextReadsBackWithTheNewLayoutOrIsRefused) {
+    for (int format : {U_ASCII, U_UTF8}) {
+        TextFormat f(format);
+        for (const TableCase& c : Table()) {
+            const std::string label = std::string(c.label) + (format == U_UTF8 ? " (UTF-8)" : "");
+            DriverKeys before;
+            before.Parse(c.text);
+            GameDriverRecord old;
+            std::string reason;
+            const bool readsNow = ReadBackModel(before, old, reason);
+            std::string out;
+            int number = 0;
+            const bool added = AppendLayoutToDriverText(c.text, TwoPlanes(), out, number, &reason);
+            if (!readsNow) {
+                EXPECT_FALSE(added) << label;
+                continue;
+            }
+            ASSERT_TRUE(added) << label << ": " << reason;
+            DriverKeys after;
+            after.Parse(out);
+            GameDriverRecord read;
+            ASSERT_TRUE(ReadBackModel(after, read, reason)) << label << ": " << reason;
+            ASSERT_EQ(read.GfxDecodes, old.GfxDecodes + 1) << label;
+            EXPECT_TRUE(read.GfxBanksExtra.back() == DecodeOf(TwoPlanes())) << label;
+            EXPECT_TRUE(read.GfxRoms == old.GfxRoms) << label;
+            EXPECT_EQ(read.PaletteCounts[1], old.PaletteCounts[1]) << label;
+            EXPECT_EQ(read.Palettes[1][1].g, old.Palettes[1][1].g) << label;
+        }
+    }
+}
+
+// Every text of the table reads now: none of it is passed by a refusal.
+TEST(DriverLayoutTableTest, TheTableReadsBeforeTheAppend) {
+    TextFormat f(U_ASCII);
+    for (const TableCase& c : Table()) {
+        DriverKeys keys;
+        keys.Parse(c.text);
+        GameDriverRecord game;
+        std::string reason;
+        EXPECT_TRUE(ReadBackModel(keys, game, reason)) << c.label << ": " << reason;
+    }
+}
+
+}  // namespace
