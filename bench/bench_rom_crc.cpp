@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "rom/rom_crc.h"
 
 namespace fs = std::filesystem;
@@ -18,15 +19,7 @@ namespace {
 
 constexpr size_t kSetSize = 32u << 20;
 
-std::vector<uint8_t> SetBytes() {
-    std::vector<uint8_t> bytes(kSetSize);
-    uint32_t x = 12345;
-    for (uint8_t& b : bytes) {
-        x = x * 1103515245u + 12345u;
-        b = static_cast<uint8_t>(x >> 23);
-    }
-    return bytes;
-}
+std::vector<uint8_t> SetBytes() { return PseudoRandomBytes(kSetSize, 12345); }
 
 struct SetOnDisk {
     fs::path root;

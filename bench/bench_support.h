@@ -6,9 +6,22 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
+
+// `size` bytes of a fixed pseudo-random sequence: set contents that
+// compress and checksum like real data, the same on every run.
+inline std::vector<uint8_t> PseudoRandomBytes(size_t size, uint32_t seed) {
+    std::vector<uint8_t> bytes(size);
+    uint32_t x = seed;
+    for (uint8_t& b : bytes) {
+        x = x * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(x >> 23);
+    }
+    return bytes;
+}
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:

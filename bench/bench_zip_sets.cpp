@@ -28,16 +28,6 @@ constexpr size_t kPart = 4u << 20;
 constexpr size_t kLoadParts = 8;       // 32 MiB
 constexpr size_t kIdentifyParts = 16;  // 64 MiB
 
-std::vector<uint8_t> SetBytes(size_t size) {
-    std::vector<uint8_t> bytes(size);
-    uint32_t x = 2028;
-    for (uint8_t& b : bytes) {
-        x = x * 1103515245u + 12345u;
-        b = static_cast<uint8_t>(x >> 23);
-    }
-    return bytes;
-}
-
 std::string PartName(size_t i) { return "part" + std::to_string(i) + ".bin"; }
 
 void WriteFile(const fs::path& path, const uint8_t* data, size_t size) {
@@ -69,7 +59,7 @@ void MakeSets() {
     std::string tmpl = (fs::temp_directory_path() / "duzuva-bench-zip-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) std::abort();
     g_root = tmpl;
-    g_bytes = SetBytes(kIdentifyParts * kPart);
+    g_bytes = PseudoRandomBytes(kIdentifyParts * kPart, 2028);
     fs::create_directories(g_root / "dir/set");
     fs::create_directories(g_root / "zip");
     fs::create_directories(g_root / "big");

@@ -29,17 +29,6 @@
 
 namespace {
 
-std::string Read(const std::string& path) {
-    std::string bytes;
-    if (FILE* f = fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-        fclose(f);
-    }
-    return bytes;
-}
-
 // The ROM a patch makes of `backup` for an entry of `size` bytes (bytes
 // past the backup's end read as 0xFF), or nothing when the patch is not one
 // or ends inside a record.
@@ -121,13 +110,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PatchResult result;
     ApplyRomPatch(game, "r1.bin", static_cast<int64_t>(length), result);
     const std::optional<std::string> expected = Applied(patch, backup, length);
-    const std::string after = Read(romPath);
+    const std::string after = fuzz::ReadFile(romPath);
     if (expected)
         fuzz::Check(after == *expected, "a patched ROM differs from the records laid over its backup");
     else
         fuzz::Check(after == changed, "a broken patch changed the ROM");
     fuzz::Check(result.ok() == expected.has_value(), "the result does not say what became of the ROM");
-    fuzz::Check(Read(backupPath) == backup, "applying a patch changed the backup");
+    fuzz::Check(fuzz::ReadFile(backupPath) == backup, "applying a patch changed the backup");
 
     // The same bytes as a BPS patch: the ROM changes only to a file whose
     // CRC32 the patch names.
@@ -136,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::WriteFile(bpsPath, patch);
     PatchResult bps;
     ApplyRomPatch(game, "r1.bin", static_cast<int64_t>(length), bps);
-    const std::string rebuilt = Read(romPath);
+    const std::string rebuilt = fuzz::ReadFile(romPath);
     if (bps.ok()) {
         const uint32_t crc = Crc32(reinterpret_cast<const uint8_t*>(rebuilt.data()), rebuilt.size());
         uint32_t named = 0;
@@ -157,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         MakeRomPatch(game, "r1.bin", static_cast<int64_t>(length), format, made);
         fuzz::WriteFile(romPath, backup);
         ApplyRomPatch(game, "r1.bin", static_cast<int64_t>(length), applied);
-        fuzz::Check(made.ok() && applied.ok() && Read(romPath) == changed,
+        fuzz::Check(made.ok() && applied.ok() && fuzz::ReadFile(romPath) == changed,
                     "a patch made and applied did not give the change back");
     }
     return 0;

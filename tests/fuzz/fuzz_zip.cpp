@@ -27,17 +27,6 @@ namespace {
 // The room a member may fill: the ROM entries below are this small.
 constexpr size_t kRoom = 256;
 
-std::string Read(const std::string& path) {
-    std::string bytes;
-    if (FILE* f = fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-        fclose(f);
-    }
-    return bytes;
-}
-
 GameDriverRecord Game() {
     GameDriverRecord game;
     game.GameName = "fz";
@@ -87,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A CRC32 for b.bin lets renamed members be found too.
     const uint32_t firstCrc = zip && !zip->Members().empty() ? zip->Members()[0].crc : 0;
     const bool loaded = LoadRomSet(game, ".", {{"b.bin", 0}, {"c.bin", firstCrc}});
-    fuzz::Check(Read("fz.zip") == input, "loading changed the zip");
+    fuzz::Check(fuzz::ReadFile("fz.zip") == input, "loading changed the zip");
     if (!loaded) {
         fuzz::Check(!fuzz::LastError().empty(), "a ROM set failed to load without an error");
         fuzz::Check(game.GfxRomData.empty(), "a failed load kept its image");

@@ -64,6 +64,17 @@ void WriteFile(const std::string& path, std::string_view bytes) {
     fclose(f);
 }
 
+std::string ReadFile(const std::string& path) {
+    std::string bytes;
+    if (FILE* f = fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+        fclose(f);
+    }
+    return bytes;
+}
+
 DriverInput SplitDriverInput(const uint8_t* data, size_t size) {
     std::string_view all(reinterpret_cast<const char*>(data), size);
     DriverInput in;

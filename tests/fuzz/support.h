@@ -19,6 +19,8 @@ const std::string& LastError();
 void ResetPrompts();
 
 void WriteFile(const std::string& path, std::string_view bytes);
+// The whole file ("" when it cannot be read).
+std::string ReadFile(const std::string& path);
 
 // An input of the driver target: the driver file, then the separator, the
 // first ROM file, the separator and the second ROM file. Missing parts are

@@ -27,7 +27,7 @@ Bytes Fill(size_t n, uint8_t seed) {
     return v;
 }
 
-uint32_t CrcOf(const Bytes& b) { return Crc32(b.data(), b.size()); }
+using test::CrcOf;
 
 // A driver of one 8x8 layout over its ROM files of 64 bytes each; the [Crc]
 // section gives each file's CRC32 unless `withCrc` is false.

@@ -26,11 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-Bytes Ramp(size_t n, uint8_t first) {
-    Bytes v(n);
-    for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(first + 5 * i);
-    return v;
-}
+Bytes Ramp(size_t n, uint8_t first) { return test::Ramp(n, first, 5); }
 
 const Bytes kA = Ramp(32, 0x11);
 const Bytes kB = Ramp(32, 0x90);
@@ -46,8 +42,8 @@ protected:
                         "charincrement = 64\nplaneoffsets = 0\nxoffsets = 0 1 2 3 4 5 6 7\n"
                         "yoffsets = 0 8 16 24 32 40 48 56\n[GraphicsRoms]\nRom1 = 0 32 a.bin\nRom2 = 32 32 b.bin\n"
                         "[Crc]\nRom1 = " +
-                            Format("%08x", Crc32(kA.data(), kA.size())) + "\nRom2 = " +
-                            Format("%08x", Crc32(kB.data(), kB.size())) + "\n");
+                            Format("%08x", test::CrcOf(kA)) + "\nRom2 = " +
+                            Format("%08x", test::CrcOf(kB)) + "\n");
         test::WriteZip("zgame.zip", {{"ZGAME/A.BIN", kA, true}, {"renamed.b", kB}});
         zipBytes_ = test::ReadBytes("zgame.zip");
     }

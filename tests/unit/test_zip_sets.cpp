@@ -21,18 +21,13 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-Bytes Ramp(size_t n, uint8_t first) {
-    Bytes v(n);
-    for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(first + 3 * i);
-    return v;
-}
+Bytes Ramp(size_t n, uint8_t first) { return test::Ramp(n, first, 3); }
+using test::CrcOf;
 
 // The game's two 16-byte files.
 const Bytes kA = Ramp(16, 0x10);
 const Bytes kB = Ramp(16, 0x80);
 const Bytes kOther = Ramp(16, 0x41);
-
-uint32_t CrcOf(const Bytes& b) { return Crc32(b.data(), b.size()); }
 
 class ZipSetTest : public test::TempDirTest {
 protected:

@@ -6,9 +6,18 @@
 #include <algorithm>
 #include <cstring>
 
+#include "rom/rom_crc.h"
 #include "test_support.h"
 
 namespace test {
+
+std::vector<uint8_t> Ramp(size_t n, uint8_t first, uint8_t step) {
+    std::vector<uint8_t> v(n);
+    for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(first + step * i);
+    return v;
+}
+
+uint32_t CrcOf(const std::vector<uint8_t>& bytes) { return Crc32(bytes.data(), bytes.size()); }
 
 void WriteZip(const std::filesystem::path& path, const std::vector<ZipEntry>& entries) {
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());

@@ -15,6 +15,10 @@ struct ZipEntry {
     bool deflate = false;
 };
 
+// n bytes first, first + step, first + 2 step, ... (mod 256).
+std::vector<uint8_t> Ramp(size_t n, uint8_t first, uint8_t step);
+uint32_t CrcOf(const std::vector<uint8_t>& bytes);
+
 void WriteZip(const std::filesystem::path& path, const std::vector<ZipEntry>& entries);
 
 // Makes the central directory claim `size` bytes, or the CRC32 `crc`, for
