@@ -7,6 +7,7 @@
 #include <csetjmp>
 #include <cstring>
 
+#include "export/memory_files.h"
 #include "export/picture_file.h"
 #include "model/game_model.h"
 
@@ -21,26 +22,10 @@ int Le16(const uint8_t* p) { return p[0] | p[1] << 8; }
 
 // ---- PNG -------------------------------------------------------------------
 
-struct PngInput {
-    const uint8_t* data;
-    size_t size;
-    size_t at;
-};
-
-void ReadBytes(png_structp png, png_bytep out, png_size_t n) {
-    auto* in = static_cast<PngInput*>(png_get_io_ptr(png));
-    if (n > in->size - in->at) png_error(png, "the data ends early");
-    std::memcpy(out, in->data + in->at, n);
-    in->at += n;
-}
-
-[[noreturn]] void Failed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void Warned(png_structp, png_const_charp) {}
-
 // What the reader needs across libpng's long jump lives here, outside the
 // function that sets the jump.
 struct PngWork {
-    PngInput input;
+    PngMemory input;
     int keepW, keepH;
     PastedPicture picture;
     std::vector<uint8_t> rows;     // the kept rows, whole width
@@ -51,7 +36,7 @@ struct PngWork {
 // Every row of the picture is read, so damage anywhere refuses it; only the
 // rows kept are stored.
 bool ReadPng(PngWork* work) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Failed, Warned);
+    png_structp png = NewPngMemoryReader(&work->input);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info) {
@@ -62,7 +47,6 @@ bool ReadPng(PngWork* work) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    png_set_read_fn(png, &work->input, ReadBytes);
     png_read_info(png, info);
     png_uint_32 w = 0, h = 0;
     int depth = 0, type = 0;
@@ -122,48 +106,6 @@ void CutToWidth(PngWork& work) {
 
 // ---- BMP -------------------------------------------------------------------
 
-// The library reads a BMP from a PACKFILE; this one hands it the bytes.
-struct ByteSource {
-    std::span<const uint8_t> bytes;
-    size_t at = 0;
-
-    static int Close(void*) { return 0; }
-    static int Getc(void* user) {
-        auto* s = static_cast<ByteSource*>(user);
-        return s->at < s->bytes.size() ? s->bytes[s->at++] : EOF;
-    }
-    static int Ungetc(int c, void* user) {
-        auto* s = static_cast<ByteSource*>(user);
-        if (s->at == 0) return EOF;
-        --s->at;
-        return c;
-    }
-    static long Read(void* p, long n, void* user) {
-        auto* s = static_cast<ByteSource*>(user);
-        const size_t k = std::min(static_cast<size_t>(std::max(n, 0L)), s->bytes.size() - s->at);
-        std::memcpy(p, s->bytes.data() + s->at, k);
-        s->at += k;
-        return static_cast<long>(k);
-    }
-    static int Putc(int, void*) { return EOF; }
-    static long Write(const void*, long, void*) { return 0; }
-    static int Seek(void* user, int offset) {
-        auto* s = static_cast<ByteSource*>(user);
-        if (offset < 0 || static_cast<size_t>(offset) > s->bytes.size() - s->at) return -1;
-        s->at += static_cast<size_t>(offset);
-        return 0;
-    }
-    static int Eof(void* user) {
-        auto* s = static_cast<ByteSource*>(user);
-        return s->at >= s->bytes.size();
-    }
-    static int Error(void*) { return 0; }
-};
-
-const PACKFILE_VTABLE kByteSource = {ByteSource::Close, ByteSource::Getc,  ByteSource::Ungetc,
-                                     ByteSource::Read,  ByteSource::Putc,  ByteSource::Write,
-                                     ByteSource::Seek,  ByteSource::Eof,   ByteSource::Error};
-
 // The header of an uncompressed Windows BMP whose pixel rows all lie within
 // the bytes, and no larger than the picture limits.
 bool BmpHeaderFits(std::span<const uint8_t> b) {
@@ -196,8 +138,8 @@ std::optional<PastedPicture> DecodePastedPng(std::span<const uint8_t> bytes, int
 
 std::optional<PastedPicture> DecodePastedBmp(std::span<const uint8_t> bytes, int keepW, int keepH) {
     if (keepW <= 0 || keepH <= 0 || !BmpHeaderFits(bytes)) return std::nullopt;
-    ByteSource source{bytes};
-    PACKFILE* f = pack_fopen_vtable(&kByteSource, &source);
+    std::span<const uint8_t> source = bytes;
+    PACKFILE* f = OpenBytesForReading(&source);
     if (!f) return std::nullopt;
     // Colours as the file holds them: no conversion to the screen's depth.
     const int conversion = get_color_conversion();

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "export/memory_files.h"
 #include "model/safe_file.h"
 
 namespace {
@@ -47,70 +48,26 @@ bool Writable(BITMAP* picture) {
            picture->h >= 1 && picture->w <= kMaxPictureWidth && picture->h <= kMaxPictureHeight;
 }
 
-// A PACKFILE that appends everything written to a byte vector.
-struct ByteSink {
-    static int Close(void*) { return 0; }
-    static int Getc(void*) { return EOF; }
-    static int Ungetc(int, void*) { return EOF; }
-    static long Read(void*, long, void*) { return 0; }
-    static int Putc(int c, void* user) {
-        static_cast<std::vector<uint8_t>*>(user)->push_back(static_cast<uint8_t>(c));
-        return c;
-    }
-    static long Write(const void* p, long n, void* user) {
-        auto* out = static_cast<std::vector<uint8_t>*>(user);
-        const auto* bytes = static_cast<const uint8_t*>(p);
-        out->insert(out->end(), bytes, bytes + n);
-        return n;
-    }
-    static int Seek(void*, int) { return -1; }
-    static int Eof(void*) { return 0; }
-    static int Error(void*) { return 0; }
-};
-
-const PACKFILE_VTABLE kByteSink = {ByteSink::Close, ByteSink::Getc,  ByteSink::Ungetc,
-                                   ByteSink::Read,  ByteSink::Putc,  ByteSink::Write,
-                                   ByteSink::Seek,  ByteSink::Eof,   ByteSink::Error};
-
-// The bytes of a PNG file for libpng's reader; a read past the end is an
-// error of the file.
-struct PngSource {
-    const uint8_t* data;
-    size_t size;
-    size_t at;
-};
-
-void ReadPngBytes(png_structp png, png_bytep out, png_size_t n) {
-    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
-    if (n > source->size - source->at) png_error(png, "the file ends early");
-    std::memcpy(out, source->data + source->at, n);
-    source->at += n;
-}
-
-[[noreturn]] void PngFailed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void PngWarning(png_structp, png_const_charp) {}
-
 // An indexed PNG of w x h pixels, one byte per pixel whatever its bit depth,
 // with the palette in 6-bit levels; null when the file is anything else or
 // damaged. libpng leaves a failed read by a long jump back here, so this
 // function holds nothing that must be destroyed but the bitmap, which the
 // jump's landing releases.
 BITMAP* ReadIndexedPng(std::span<const uint8_t> bytes, uint32_t w, uint32_t h, RGB* palette) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailed, PngWarning);
+    PngMemory source{bytes.data(), bytes.size(), 0};
+    png_structp png = NewPngMemoryReader(&source);
     if (!png) return nullptr;
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
         return nullptr;
     }
-    PngSource source{bytes.data(), bytes.size(), 0};
     BITMAP* volatile bmp = nullptr;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
         if (bmp) destroy_bitmap(bmp);
         return nullptr;
     }
-    png_set_read_fn(png, &source, ReadPngBytes);
     png_read_info(png, info);
     png_uint_32 width = 0, height = 0;
     int depth = 0, colorType = 0;
@@ -291,7 +248,7 @@ std::vector<uint8_t> EncodePcx(BITMAP* picture, const RGB* palette) {
     std::vector<uint8_t> bytes;
     if (!Writable(picture)) return bytes;
     bytes.reserve(kPcxHeader + static_cast<size_t>(picture->w) * picture->h + kPcxPaletteTail);
-    PACKFILE* f = pack_fopen_vtable(&kByteSink, &bytes);
+    PACKFILE* f = OpenBytesForWriting(&bytes);
     if (!f) return {};
     const int failed = save_pcx_pf(f, picture, palette);
     pack_fclose(f);
