@@ -24,6 +24,8 @@ int OnXError(Display* display, XErrorEvent* error) {
 
 // A requestor silent for this long has gone; its transfer is dropped.
 constexpr auto kStaleTransfer = std::chrono::milliseconds(kClipboardTransferMs);
+// How long the program waits at exit for a clipboard manager to take the data.
+constexpr auto kHandOverTime = std::chrono::milliseconds(3000);
 
 }  // namespace
 
@@ -102,6 +104,7 @@ void ClipboardOwner::Run() {
         while (read(wake_[0], drain, sizeof drain) > 0) {
         }
     }
+    HandOver();
     Release();
 }
 
@@ -171,7 +174,11 @@ void ClipboardOwner::Answer(const XSelectionRequestEvent& request) {
     const Atom property = request.property == None ? request.target : request.property;
     const bool current = current_ && request.selection == Intern("CLIPBOARD") &&
                          (request.time == CurrentTime || request.time >= ownedSince_);
-    const bool sent = current && Send(request, property);
+    bool sent = false;
+    if (current && request.target == Intern("MULTIPLE") && request.property != None)
+        sent = SendEach(request);
+    else if (current)
+        sent = Send(request, property);
     XSelectionEvent reply{};
     reply.type = SelectionNotify;
     reply.display = display_;
@@ -187,9 +194,9 @@ void ClipboardOwner::Answer(const XSelectionRequestEvent& request) {
 bool ClipboardOwner::Send(const XSelectionRequestEvent& request, Atom property) {
     const Window to = request.requestor;
     if (request.target == Intern("TARGETS")) {
-        const Atom targets[] = {Intern("TARGETS"), Intern("TIMESTAMP"), currentType_};
+        const Atom targets[] = {Intern("TARGETS"), Intern("TIMESTAMP"), Intern("MULTIPLE"), currentType_};
         XChangeProperty(display_, to, property, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(targets), 3);
+                        reinterpret_cast<const unsigned char*>(targets), 4);
         return true;
     }
     if (request.target == Intern("TIMESTAMP")) {
@@ -212,6 +219,35 @@ bool ClipboardOwner::Send(const XSelectionRequestEvent& request, Atom property) 
     XChangeProperty(display_, to, property, Intern("INCR"), 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&size), 1);
     transfers_.push_back({to, property, currentType_, current_, 0, Clock::now()});
+    return true;
+}
+
+bool ClipboardOwner::SendEach(const XSelectionRequestEvent& request) {
+    // The property lists pairs of a target and the property to put it in; a
+    // pair that cannot be met gets None as its property.
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    constexpr long kMostPairs = 64;
+    if (XGetWindowProperty(display_, request.requestor, request.property, 0, 2 * kMostPairs, False,
+                           AnyPropertyType, &type, &format, &count, &after, &data) != Success)
+        return false;
+    if (!data || format != 32) {
+        if (data) XFree(data);
+        return false;
+    }
+    std::vector<Atom> pairs(reinterpret_cast<const Atom*>(data), reinterpret_cast<const Atom*>(data) + count);
+    XFree(data);
+    for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+        XSelectionRequestEvent one = request;
+        one.target = pairs[i];
+        one.property = pairs[i + 1];
+        if (one.target == Intern("MULTIPLE") || one.property == None || !Send(one, one.property))
+            pairs[i + 1] = None;
+    }
+    XChangeProperty(display_, request.requestor, request.property, type, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(pairs.data()), static_cast<int>(pairs.size()));
     return true;
 }
 
@@ -240,6 +276,30 @@ void ClipboardOwner::NextPiece(const XPropertyEvent& event) {
 void ClipboardOwner::DropStaleTransfers() {
     const auto now = Clock::now();
     std::erase_if(transfers_, [&](const Transfer& t) { return now - t.lastMove > kStaleTransfer; });
+}
+
+void ClipboardOwner::HandOver() {
+    const Atom manager = Intern("CLIPBOARD_MANAGER");
+    if (!current_ || XGetSelectionOwner(display_, manager) == None) return;
+    // The manager asks for the listed targets as any requestor would, and
+    // says it is done by answering the SAVE_TARGETS conversion.
+    const Atom saveTargets = Intern("SAVE_TARGETS"), list = Intern("DUZUVA_SAVE");
+    XChangeProperty(display_, window_, list, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&currentType_), 1);
+    XConvertSelection(display_, manager, saveTargets, list, window_, ServerTime());
+    XFlush(display_);
+    const auto end = Clock::now() + kHandOverTime;
+    const int xfd = ConnectionNumber(display_);
+    while (Clock::now() < end) {
+        while (XPending(display_)) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (event.type == SelectionNotify && event.xselection.selection == manager) return;
+            Dispatch(event);
+        }
+        pollfd fd{xfd, POLLIN, 0};
+        poll(&fd, 1, 50);
+    }
 }
 
 void ClipboardOwner::Release() {

@@ -23,7 +23,9 @@ public:
 
     // False without an X server; true when already running.
     bool Start();
-    // Gives the selection up and ends the thread; nothing when not running.
+    // Hands the data to a clipboard manager where one runs (so it outlives
+    // the program), gives the selection up and ends the thread; nothing when
+    // not running.
     void Stop();
     bool Running() const { return display_ != nullptr; }
 
@@ -52,8 +54,10 @@ private:
     void TakePendingOffer();
     void Answer(const XSelectionRequestEvent& request);
     bool Send(const XSelectionRequestEvent& request, Atom property);
+    bool SendEach(const XSelectionRequestEvent& request);
     void NextPiece(const XPropertyEvent& event);
     void DropStaleTransfers();
+    void HandOver();
     void Release();
     Time ServerTime();
     Atom Intern(const char* name) const { return XInternAtom(display_, name, False); }

@@ -1,8 +1,8 @@
 // The desktop's CLIPBOARD selection for data other than text: pictures
 // offered to other programs and taken from them. The service has an X
 // connection of its own, served by a thread that never touches the library,
-// so requests are answered (TARGETS, TIMESTAMP, the offered type, and INCR
-// transfers for large data) while the interface runs or waits in a dialog.
+// so requests are answered (TARGETS, TIMESTAMP, MULTIPLE, the offered type,
+// and INCR transfers for large data) while the interface runs or waits in a dialog.
 // Nothing here knows what the bytes mean: callers check them as they would
 // a file's.
 #pragma once

@@ -43,24 +43,39 @@ struct Property {
     size_t size = 0;             // in the server's bytes
 };
 
+struct PropertyHead {
+    Atom type = None;
+    int format = 0;
+    size_t size = 0;          // in the server's bytes
+    unsigned long first = 0;  // the first value of a 32-bit property
+};
+
+// A look at a property that leaves it in place; false when it is missing.
+bool Peek(Display* display, Window window, Atom property, PropertyHead& head) {
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, AnyPropertyType, &head.type,
+                           &head.format, &count, &after, &data) != Success)
+        return false;
+    if (data && head.format == 32 && count >= 1) head.first = *reinterpret_cast<const unsigned long*>(data);
+    head.size = count * static_cast<size_t>(head.format / 8) + after;
+    if (data) XFree(data);
+    return head.type != None;
+}
+
 bool TakeProperty(Display* display, Window window, Atom property, size_t maxBytes, Property& out) {
+    PropertyHead head;
+    if (!Peek(display, window, property, head)) return false;
+    if (head.size > maxBytes) {
+        XDeleteProperty(display, window, property);
+        out.size = head.size;
+        return false;
+    }
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    // A first look tells the size without moving any data.
-    if (XGetWindowProperty(display, window, property, 0, 0, False, AnyPropertyType, &type, &format,
-                           &count, &after, &data) != Success)
-        return false;
-    if (data) XFree(data);
-    if (type == None) return false;
-    if (after > maxBytes) {
-        XDeleteProperty(display, window, property);
-        out.size = after;
-        return false;
-    }
-    const long longs = static_cast<long>((after + 3) / 4);
-    data = nullptr;
+    const long longs = static_cast<long>((head.size + 3) / 4);
     if (XGetWindowProperty(display, window, property, 0, longs, True, AnyPropertyType, &type, &format,
                            &count, &after, &data) != Success)
         return false;
@@ -150,8 +165,6 @@ ClipboardRead ReadSelection(Display* display, Window window, Atom selection, Ato
         return {timedOut ? ClipboardReadStatus::TimedOut : ClipboardReadStatus::Nothing, {}};
     const Atom property = ReplyProperty(display);
     const Atom incr = XInternAtom(display, "INCR", False);
-    // The INCR announcement is read first and left in place: deleting it is
-    // what starts the transfer.
     Property first;
     ClipboardRead read{ClipboardReadStatus::Ok, {}};
     char* name = XGetAtomName(display, target);
@@ -159,24 +172,20 @@ ClipboardRead ReadSelection(Display* display, Window window, Atom selection, Ato
         read.data.target = name;
         XFree(name);
     }
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, property, 0, 1, False, AnyPropertyType, &type, &format,
-                           &count, &after, &data) != Success)
-        return {ClipboardReadStatus::Nothing, {}};
-    size_t announced = 0;
-    if (data && type == incr && format == 32 && count == 1)
-        announced = static_cast<size_t>(*reinterpret_cast<const unsigned long*>(data) & 0xffffffffu);
-    if (data) XFree(data);
-    if (type == incr) {
+    // An INCR announcement is looked at and left in place: deleting it is
+    // what starts the transfer.
+    PropertyHead head;
+    if (!Peek(display, window, property, head)) return {ClipboardReadStatus::Nothing, {}};
+    if (head.type == incr) {
         // The announced size is a lower bound of what comes.
+        const size_t announced = head.format == 32 ? static_cast<size_t>(head.first & 0xffffffffu) : 0;
         if (announced > maxBytes) {
             XDeleteProperty(display, window, property);
             return {ClipboardReadStatus::TooLarge, {}};
         }
-        read.data.bytes.reserve(announced);
+        // Room for what is announced, up to a size that a false claim
+        // cannot make costly; the pieces are checked against the limit.
+        read.data.bytes.reserve(std::min(announced, kClipboardChunk * 256));
         return TakeIncrPieces(display, window, property, maxBytes, transferEnd, std::move(read));
     }
     if (!TakeProperty(display, window, property, maxBytes, first))

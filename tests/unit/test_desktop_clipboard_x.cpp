@@ -23,7 +23,12 @@
 #include "widgets/desktop_clipboard.h"
 
 // Last: its None would stand for gtest's own.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+
+#include <thread>
+
+#include "widgets/x_selection.h"
 
 namespace {
 
@@ -200,6 +205,97 @@ TEST_F(DesktopClipboardX, StoppingGivesTheSelectionUp) {
     EXPECT_EQ(XGetSelectionOwner(d, clipboard), static_cast<Window>(None));
     XCloseDisplay(d);
     EXPECT_FALSE(OfferPictureToClipboard(picture.get(), palette)) << "no service, no offer";
+}
+
+TEST_F(DesktopClipboardX, MultipleAnswersEachPairAndRefusesWhatItLacks) {
+    BitmapPtr picture = Noise(512, 512);
+    PALETTE palette{};
+    ASSERT_GT(EncodePng(picture.get(), palette).size(), kClipboardChunk);
+    ASSERT_TRUE(OfferPictureToClipboard(picture.get(), palette));
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    const Window w = MakeSelectionWindow(d);
+    auto atom = [&](const char* name) { return XInternAtom(d, name, False); };
+    const Atom pairs[] = {atom("image/png"), atom("P1"), atom("text/plain"), atom("P2"), atom("TARGETS"), atom("P3")};
+    XChangeProperty(d, w, atom("DUZUVA_MULTIPLE"), atom("ATOM_PAIR"), 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(pairs), 6);
+    XConvertSelection(d, atom("CLIPBOARD"), atom("MULTIPLE"), atom("DUZUVA_MULTIPLE"), w, CurrentTime);
+    XEvent e;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool answered = false;
+    while (!answered && std::chrono::steady_clock::now() < end) {
+        answered = XCheckTypedWindowEvent(d, w, SelectionNotify, &e);
+        if (!answered) usleep(10000);
+    }
+    ASSERT_TRUE(answered);
+    ASSERT_EQ(e.xselection.property, atom("DUZUVA_MULTIPLE"));
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(d, w, atom("DUZUVA_MULTIPLE"), 0, 16, False, AnyPropertyType, &type, &format, &count,
+                       &after, &data);
+    ASSERT_EQ(count, 6u);
+    const Atom* got = reinterpret_cast<const Atom*>(data);
+    EXPECT_EQ(got[1], atom("P1"));
+    EXPECT_EQ(got[3], static_cast<Atom>(None)) << "no text to give";
+    EXPECT_EQ(got[5], atom("P3"));
+    XFree(data);
+    data = nullptr;
+    XGetWindowProperty(d, w, atom("P1"), 0, 1, False, AnyPropertyType, &type, &format, &count, &after, &data);
+    EXPECT_EQ(type, atom("INCR")) << "a picture larger than one piece";
+    if (data) XFree(data);
+    XDestroyWindow(d, w);
+    XCloseDisplay(d);
+}
+
+TEST_F(DesktopClipboardX, AClipboardManagerTakesTheDataAtExit) {
+    // A manager of the test's own: it owns CLIPBOARD_MANAGER and, asked to
+    // save, reads the clipboard's picture like any program and says done.
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    const Window w = MakeSelectionWindow(d);
+    const Atom manager = XInternAtom(d, "CLIPBOARD_MANAGER", False);
+    XSetSelectionOwner(d, manager, w, CurrentTime);
+    XSync(d, False);
+    std::vector<uint8_t> saved;
+    std::thread managing([&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+        while (std::chrono::steady_clock::now() < end) {
+            XEvent e;
+            if (!XCheckTypedWindowEvent(d, w, SelectionRequest, &e)) {
+                usleep(10000);
+                continue;
+            }
+            const XSelectionRequestEvent request = e.xselectionrequest;
+            Display* reader = XOpenDisplay(nullptr);
+            const Window rw = MakeSelectionWindow(reader);
+            saved = ReadSelection(reader, rw, XInternAtom(reader, "CLIPBOARD", False),
+                                  XInternAtom(reader, "image/png", False), 1 << 24)
+                        .data.bytes;
+            XCloseDisplay(reader);
+            XSelectionEvent reply{};
+            reply.type = SelectionNotify;
+            reply.requestor = request.requestor;
+            reply.selection = request.selection;
+            reply.target = request.target;
+            reply.property = request.property;
+            reply.time = request.time;
+            XSendEvent(d, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+            XFlush(d);
+            return;
+        }
+    });
+    BitmapPtr picture = Noise(400, 400);
+    PALETTE palette{};
+    const std::vector<uint8_t> png = EncodePng(picture.get(), palette);
+    ASSERT_TRUE(OfferPictureToClipboard(picture.get(), palette));
+    const auto start = std::chrono::steady_clock::now();
+    StopDesktopClipboard();
+    managing.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << "done when the manager was";
+    EXPECT_EQ(saved, png);
+    XCloseDisplay(d);
 }
 
 }  // namespace
