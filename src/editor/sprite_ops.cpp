@@ -11,6 +11,7 @@
 #include "model/interface_colors.h"
 #include "palette/palette_view.h"
 #include "undo/history.h"
+#include "widgets/pointers.h"
 
 int32_t LifeGeneration = 0;
 BitmapPtr SpriteClipboard;
@@ -104,8 +105,10 @@ void PasteSprite() {
     // clipboard serves when there is none.
     PALETTE palette;
     DisplayPictureColors(palette);
+    ShowBusyPointer();
     const ClipboardPicture picture =
         TakeClipboardPicture(sprite->w, sprite->h, palette, PaletteView.count);
+    ShowModePointer();
     if (picture.status == ClipboardPictureStatus::Refused) {
         ShowPictureLoadError();
         return;
