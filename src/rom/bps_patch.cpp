@@ -222,15 +222,19 @@ std::vector<uint8_t> MakeBpsPatch(std::span<const uint8_t> source, std::span<con
     return BpsWriter(source, target).Make();
 }
 
+namespace {
+// The size of the target a patch makes, read from its header; false when
+// the patch does not start like one.
 bool BpsTargetSize(std::span<const uint8_t> patch, uint64_t& size) {
     if (patch.size() < 4 + 3 + 12 || std::memcmp(patch.data(), "BPS1", 4) != 0) return false;
     NumberReader in(patch.data(), 4, patch.size() - 12);
     uint64_t sourceSize;
     return in.Number(sourceSize) && in.Number(size);
 }
+}  // namespace
 
 BpsOutcome ApplyBpsPatch(std::span<const uint8_t> patch, std::span<const uint8_t> source,
-                         std::vector<uint8_t>& target, uint64_t limit) {
+                         std::vector<uint8_t>& target, uint64_t size) {
     BpsOutcome result;
     auto fail = [&](BpsStatus status) {
         target.clear();
@@ -253,7 +257,7 @@ BpsOutcome ApplyBpsPatch(std::span<const uint8_t> patch, std::span<const uint8_t
     result.patchSourceCrc = GetU32(p + n - 12);
     result.sourceCrc = Crc32(source.data(), source.size());
     if (sourceSize != source.size() || result.sourceCrc != result.patchSourceCrc) return fail(BpsStatus::OtherSource);
-    if (targetSize > limit) return fail(BpsStatus::Broken);
+    if (targetSize != size) return fail(BpsStatus::OtherSize);
 
     target.assign(static_cast<size_t>(targetSize), 0);
     uint64_t out = 0;

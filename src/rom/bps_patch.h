@@ -22,6 +22,7 @@ enum class BpsStatus {
     NotAPatch,      // no "BPS1", or too short for its CRC32s
     Damaged,        // the patch's own CRC32 does not match
     OtherSource,    // the source's size or CRC32 is not the patch's
+    OtherSize,      // the target would not be the size asked for
     Broken,         // an action reads outside what it reads from, or the sizes do not add up
     WrongTarget,    // the result's CRC32 is not the patch's
 };
@@ -32,13 +33,8 @@ struct BpsOutcome {
     uint32_t patchSourceCrc = 0, sourceCrc = 0;
 };
 
-// The size of the target a patch makes, read from its header; false when
-// the patch does not start like one.
-bool BpsTargetSize(std::span<const uint8_t> patch, uint64_t& size);
-
 // Builds `target` from `source` with `patch`, after checking the patch's own
-// CRC32 and the source's size and CRC32; `target` then holds the result only
-// when the status is Applied. The target is never made larger than `limit`
-// bytes (Broken instead).
+// CRC32, the source's size and CRC32, and that the target is `size` bytes;
+// `target` then holds the result only when the status is Applied.
 BpsOutcome ApplyBpsPatch(std::span<const uint8_t> patch, std::span<const uint8_t> source,
-                         std::vector<uint8_t>& target, uint64_t limit);
+                         std::vector<uint8_t>& target, uint64_t size);

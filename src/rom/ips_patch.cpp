@@ -40,7 +40,8 @@ size_t NextSame(const uint8_t* a, const uint8_t* b, size_t i, size_t n) {
 // the offset reading as "EOF" can take the byte before it from the held one.
 class RecordWriter {
 public:
-    RecordWriter(std::span<const uint8_t> target, std::vector<uint8_t>& out) : target_(target), out_(out) {}
+    RecordWriter(std::span<const uint8_t> source, std::span<const uint8_t> target, std::vector<uint8_t>& out)
+        : source_(source), target_(target), out_(out) {}
 
     // Target bytes [from, to) as plain records, or as run-length records of
     // the value they all have.
@@ -53,6 +54,14 @@ public:
                 held_.length += n;
                 from += n;
                 continue;
+            }
+            if (!run && held_ && !held_.run && End() == from) {
+                // A full plain record: it ends at its last changed byte and
+                // the next one starts at the next, the unchanged bytes
+                // between left out.
+                while (held_.length > 1 && Same(End() - 1)) --held_.length;
+                while (from < to && Same(from)) ++from;
+                if (from == to) break;
             }
             if (from == kPatchEofOffset) {
                 // Start a byte earlier: the byte before is unchanged, or the
@@ -82,6 +91,7 @@ private:
         explicit operator bool() const { return any; }
     };
     size_t End() const { return held_.offset + held_.length; }
+    bool Same(size_t i) const { return source_[i] == target_[i]; }
     void Hold(bool run, size_t offset, size_t length, uint8_t value) {
         Flush();
         held_ = Held{true, run, offset, length, value};
@@ -102,7 +112,7 @@ private:
         held_.any = false;
     }
 
-    std::span<const uint8_t> target_;
+    std::span<const uint8_t> source_, target_;
     std::vector<uint8_t>& out_;
     Held held_;
 };
@@ -193,7 +203,7 @@ std::vector<uint8_t> MakeIpsPatch(std::span<const uint8_t> source, std::span<con
     size_t i = NextDifference(a, b, 0, n);
     if (i == n) return out;
     for (char c : std::string_view("PATCH")) out.push_back(static_cast<uint8_t>(c));
-    RecordWriter records(target, out);
+    RecordWriter records(source, target, out);
     while (i < n) {
         // Runs of changes closer than a header's worth of unchanged bytes
         // are one stretch: the bytes between cost less than a new record.

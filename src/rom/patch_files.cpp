@@ -135,14 +135,6 @@ bool RebuildWithBps(const std::string& patchPath, const std::string& name, const
         result.Problem(Line("Invalid Patch file \"%s\"", path), name);
         return false;
     }
-    uint64_t targetSize = 0;
-    if (BpsTargetSize(patch, targetSize) && targetSize != source.size()) {
-        result.Problem(Line("BPS patch file \"%s\" makes a file of %llu bytes, not the %zu bytes of rom \"%s\": rom "
-                            "left as it was",
-                            path, static_cast<unsigned long long>(targetSize), source.size(), n),
-                       name);
-        return false;
-    }
     const BpsOutcome outcome = ApplyBpsPatch(patch, source, rom, source.size());
     switch (outcome.status) {
         case BpsStatus::Applied: return true;
@@ -156,6 +148,12 @@ bool RebuildWithBps(const std::string& patchPath, const std::string& name, const
             result.Problem(Line("BPS patch file \"%s\" is for another version of rom \"%s\" (made from CRC32 %08X, "
                                 "the backup has %08X): rom left as it was",
                                 path, n, outcome.patchSourceCrc, outcome.sourceCrc),
+                           name);
+            break;
+        case BpsStatus::OtherSize:
+            result.Problem(Line("BPS patch file \"%s\" makes a file of %llu bytes, not the %zu bytes of rom \"%s\": rom "
+                                "left as it was",
+                                path, static_cast<unsigned long long>(outcome.targetSize), source.size(), n),
                            name);
             break;
         case BpsStatus::Broken:

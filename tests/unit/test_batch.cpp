@@ -326,6 +326,63 @@ TEST_F(BatchTest, AGameWithARecoveryJournalIsWrittenOnlyWithDiscardRecovery) {
     for (const std::string& rom : kDemoRoms) EXPECT_EQ(Rom(rom), OriginalRom(rom)) << rom;
 }
 
+TEST_F(BatchTest, BrokenPatchesFailAndLeaveTheRom) {
+    fs::create_directories("demo/zeriri");
+    fs::create_directories("demo/razavode");
+    for (const std::string& rom : kDemoRoms) test::WriteBytes(fs::path("demo/zeriri") / rom, OriginalRom(rom));
+    std::vector<uint8_t> edited = OriginalRom("tiles.bin");
+    edited[5] ^= 1;
+    test::WriteBytes("demo/tiles.bin", edited);
+    const auto bytes = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> patch;
+        const char* line;
+    } cases[] = {
+        {"not a patch", bytes(std::string("PATCX\0\0\1\0\1\x55" "EOF", 14)), "Invalid Patch file"},
+        {"cut short", bytes(std::string("PATCH\0\0\1\0\4\x55", 11)), "is cut short"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteBytes("demo/razavode/tiles.bin", c.patch);
+        Result applied = Batch({"apply", "demo"});
+        EXPECT_EQ(applied.status, kBatchFailed);
+        EXPECT_NE(applied.out.find(c.line), std::string::npos) << applied.out;
+        EXPECT_EQ(applied.out.find("Patch application complete"), std::string::npos) << applied.out;
+        EXPECT_NE(applied.err.find("patch application failed for 1 of the 4 ROM files of demo"), std::string::npos)
+            << applied.err;
+        EXPECT_EQ(Rom("tiles.bin"), edited);
+    }
+}
+
+TEST_F(BatchTest, PatchFormatsAreChosenAndApplyUsesWhatIsThere) {
+    fs::create_directories("demo/zeriri");
+    for (const std::string& rom : kDemoRoms) test::WriteBytes(fs::path("demo/zeriri") / rom, OriginalRom(rom));
+    std::vector<uint8_t> edited = OriginalRom("font.bin");
+    edited[20] ^= 0x81;
+    test::WriteBytes("demo/font.bin", edited);
+    struct Case {
+        std::vector<std::string> args;
+        bool ips, bps;
+    } cases[] = {
+        {{"patch", "demo", "--format", "ips"}, true, false},
+        {{"patch", "demo", "--format", "bps"}, false, true},
+        {{"patch", "demo"}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.size() > 2 ? c.args[3] : "default");
+        Result patched = Batch(c.args);
+        ASSERT_EQ(patched.status, kBatchOk) << patched.err;
+        EXPECT_EQ(fs::exists("demo/razavode/font.bin"), c.ips);
+        EXPECT_EQ(fs::exists("demo/razavode/font.bin.bps"), c.bps);
+        test::WriteBytes("demo/font.bin", OriginalRom("font.bin"));
+        ASSERT_EQ(Batch({"apply", "demo"}).status, kBatchOk);
+        EXPECT_EQ(Rom("font.bin"), edited);
+    }
+    EXPECT_EQ(Batch({"patch", "demo", "--format", "zip"}).status, kBatchUsage);
+    EXPECT_EQ(Batch({"apply", "demo", "--format", "ips"}).status, kBatchUsage);
+}
+
 TEST_F(BatchTest, ApplyingToAGameNeverSavedFails) {
     // No backups: every ROM says it cannot be backed up, and stays as it was.
     Result applied = Batch({"apply", "demo"});
