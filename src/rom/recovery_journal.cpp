@@ -249,6 +249,13 @@ void JournalImageWrite(const GameDriverRecord& game, uint64_t offset, std::span<
             return;
         }
     }
+    // Someone removed the journal while it was open (duzuva-batch with
+    // --discard-recovery, the user): a new one holds every unsaved change.
+    struct stat st;
+    if (fstat(g_writer.fd, &st) == 0 && st.st_nlink == 0 && !RewriteJournal(game)) {
+        Failed();
+        return;
+    }
     const std::vector<uint8_t> record = JournalRecordBytes(offset, bytes);
     if (!WriteAll(g_writer.fd, record.data(), record.size())) {
         Failed();
