@@ -1,14 +1,27 @@
 // Speed of the edit grid: one redraw of the 84 x 84 grid with a 32 x 32
 // sprite, as a drag does for every new cell, and one whole drag that paints
-// every cell of the sprite, on a 320 x 240 memory screen.
+// every cell of the sprite, on a 320 x 240 memory screen. The drag is also
+// run as an edit of a 16 MiB set, the sprite stored back (Back) after every
+// drag, with and without the recovery journal: what journaling adds is the
+// ratio of the two.
 #include <allegro.h>
 #include <benchmark/benchmark.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
+#include "bench_support.h"
+#include "drivers/driver_file.h"
 #include "editor/edit_grid.h"
 #include "model/editor_state.h"
+#include "rom/bank_sprites.h"
+#include "rom/image_edits.h"
+#include "rom/recovery_journal.h"
 
 namespace {
 
@@ -67,13 +80,86 @@ void GridDragWholeSprite(benchmark::State& state) {
 }
 BENCHMARK(GridDragWholeSprite)->Unit(benchmark::kMillisecond);
 
+// A 16 MiB set of 32 x 32 sprites of 4 packed planes (32,768 of them) in a
+// directory of its own, loaded as the current game for the benchmark's life.
+struct BigGame {
+    BigGame() {
+        char pattern[] = "/tmp/duzuva-bench-journal.XXXXXX";
+        dir = mkdtemp(pattern);
+        std::filesystem::create_directories(dir + "/drivers");
+        std::filesystem::create_directories(dir + "/big");
+        std::ofstream(dir + "/drivers/big.ini")
+            << "[General]\nDescription = Big\n[Layout]\nGfxDecodes = 1\n"
+               "[Decode1]\nwidth = 32\nheight = 32\ntotal = 32768\nplanes = 4\nstart = 0\n"
+               "charincrement = 4096\nplaneoffsets = 0 1 2 3\nxoffsets ="
+            << Offsets(32, 4) << "\nyoffsets =" << Offsets(32, 128)
+            << "\n[GraphicsRoms]\nRom1 = 0 16777216 big.bin\n";
+        std::vector<char> bytes(size_t{16} << 20);
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 2654435761u >> 13);
+        std::ofstream(dir + "/big/big.bin", std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        loaded = LoadGame(dir + "/drivers/big.ini", dir, GameDriver);
+    }
+    ~BigGame() {
+        JournalEdits(false);
+        CloseJournal();
+        ResetGame();
+        std::filesystem::remove_all(dir);
+    }
+    static std::string Offsets(int n, int step) {
+        std::string text;
+        for (int i = 0; i < n; ++i) text += " " + std::to_string(i * step);
+        return text;
+    }
+    std::string dir;
+    bool loaded = false;
+};
+
+// The whole drag, then Back stores the sprite into the bank: without the
+// journal the store only marks the bank; with it the sprite is encoded into
+// the image, the changed bytes appended to the journal and, every half
+// second, made durable.
+void DragAndStore(benchmark::State& state, bool journal) {
+    BigGame game;
+    if (!game.loaded) {
+        state.SkipWithError("the 16 MiB set did not load");
+        return;
+    }
+    Screen s;
+    JournalEdits(journal);
+    auto ox = gui_mouse_x, oy = gui_mouse_y, ob = gui_mouse_b;
+    gui_mouse_x = PathX;
+    gui_mouse_y = PathY;
+    gui_mouse_b = PathButtons;
+    int sprite = 0;
+    for (auto _ : state) {
+        g_step = 0;
+        object_message(&s.grid, MSG_CLICK, 1);
+        StoreSprite(GameDriver, 0, sprite, EditorState.EditSprite.get());
+        sprite = (sprite + 97) % 32768;
+    }
+    gui_mouse_x = ox;
+    gui_mouse_y = oy;
+    gui_mouse_b = ob;
+}
+
+void GridDragAndStore(benchmark::State& state) { DragAndStore(state, false); }
+void GridDragAndStoreJournaled(benchmark::State& state) { DragAndStore(state, true); }
+BENCHMARK(GridDragAndStore)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(GridDragAndStoreJournaled)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) return 1;
     set_color_depth(8);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double plain = reporter.seconds["GridDragAndStore"];
+    const double journaled = reporter.seconds["GridDragAndStoreJournaled"];
+    if (plain > 0 && journaled > 0)
+        std::printf("\nThe recovery journal adds %.2f %% to a whole-sprite drag and its store (best repetitions).\n",
+                    (journaled / plain - 1) * 100);
     benchmark::Shutdown();
     return 0;
 }
