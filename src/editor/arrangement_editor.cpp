@@ -9,6 +9,7 @@
 #include "editor/edit_grid.h"
 #include "editor/main_screen.h"
 #include "export/arrangement_files.h"
+#include "export/picture_dialogs.h"
 #include "export/export_paths.h"
 #include "model/editor_state.h"
 #include "model/interface_colors.h"
@@ -188,9 +189,11 @@ int ImportPressed(DIALOG*) {
     BitmapPtr picture;
     int w = 0, h = 0;
     const int planes = CurrentPlanes();
-    switch (ReadArrangementPicture(path, g_edit->picture->w, g_edit->picture->h, planes, picture, w, h)) {
+    PicturePixel outside;
+    switch (ReadArrangementPicture(path, g_edit->picture->w, g_edit->picture->h, planes, picture, w, h, &outside)) {
         case BankPictureReadResult::Ok: PasteIntoArrangement(*g_edit, picture.get(), planes); break;
-        case BankPictureReadResult::Unreadable: ShowAlert("", "Unable to load the bitmap", "", "&Bummin", nullptr, 'b', 0); break;
+        case BankPictureReadResult::Unreadable: ShowPictureLoadError(PictureProblem(path)); break;
+        case BankPictureReadResult::ColorOutside: ShowColorsOutsideBank(outside, planes); break;
         case BankPictureReadResult::WrongSize: {
             const std::string is = "The picture is " + std::to_string(w) + " x " + std::to_string(h) + ";";
             const std::string needs = "the arrangement is " + std::to_string(g_edit->picture->w) + " x " +

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "export/bank_picture.h"
 #include "model/game_model.h"
 
 // "&Save Bank PCX" and F9: the "Image save settings..." dialog, the file
@@ -23,6 +24,10 @@ int SaveCSource();
 
 // The error box of a picture that cannot be read: a file, or the clipboard's.
 void ShowPictureLoadError(const std::string& why = "");
+// The refusal of a picture with a colour the bank cannot hold, naming the
+// first such pixel: "pixel (x, y) has colour v;" / "the bank has colours 0
+// to n" / "Nothing was changed.".
+void ShowColorsOutsideBank(const PicturePixel& pixel, int planes);
 // The notice after a paste that gave `pixels` pixels the nearest colour.
 void ShowNearestColorsNotice(int64_t pixels);
 

@@ -242,6 +242,13 @@ void ShowPictureLoadError(const std::string& why) {
     ShowAlert("", "Unable to load the bitmap", why.c_str(), "&Bummin", nullptr, 'b', 0);
 }
 
+void ShowColorsOutsideBank(const PicturePixel& pixel, int planes) {
+    const std::string text = OutsideColorText(pixel, planes);
+    const size_t cut = text.find("; ");
+    ShowAlert(text.substr(0, cut + 1).c_str(), text.substr(cut + 2).c_str(), "Nothing was changed.", "&Okay", nullptr,
+              'o', 0);
+}
+
 void ShowNearestColorsNotice(int64_t pixels) {
     const std::string count = pixels == 1 ? std::string("1 pixel had no exact colour")
                                           : Format("%lld pixels had no exact colour", static_cast<long long>(pixels));
@@ -273,10 +280,7 @@ int LoadFromPcx() {
         ShowPictureLoadError(PictureProblem(path));
     } else if (!ToBankColors(importPicture.get(), planes, &outside)) {
         // A colour the bank cannot store would be saved as another one.
-        const std::string text = OutsideColorText(outside, planes);
-        const size_t cut = text.find("; ");
-        ShowAlert(text.substr(0, cut + 1).c_str(), text.substr(cut + 2).c_str(), "Nothing was changed.", "&Okay",
-                  nullptr, 'o', 0);
+        ShowColorsOutsideBank(outside, planes);
     } else {
         RegionViewState state;
         if (BITMAP* sprite = EditorState.EditSprite.get()) {
