@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/file_places.h"
 #include "model/text.h"
 
 namespace {
@@ -107,6 +108,8 @@ bool AddLayout(GameDriverRecord& game, const DriverLayout& layout, int& added, s
         error = "The layout cannot be added: " + reason;
         return false;
     }
+    // A driver of the installed pack is written as the user's own copy.
+    if (!MakeDriverWritable(game.DriverPath, error)) return false;
     DriverFileEdit edit;
     if (!edit.Load(game.DriverPath, error)) return false;
     int number = 0;

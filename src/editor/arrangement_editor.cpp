@@ -12,6 +12,7 @@
 #include "export/picture_dialogs.h"
 #include "export/export_paths.h"
 #include "model/editor_state.h"
+#include "model/file_places.h"
 #include "model/interface_colors.h"
 #include "model/prompts.h"
 #include "palette/palette_swatches.h"
@@ -155,7 +156,9 @@ int SavePressed(DIALOG*) {
     }
     int number = 0;
     std::string error;
-    if (!SaveArrangementToDriver(GameDriver.DriverPath, g_edit->arrangement, GameDriver.GfxDecodes, number, error)) {
+    // A driver of the installed pack is written as the user's own copy.
+    if (!MakeDriverWritable(GameDriver.DriverPath, error) ||
+        !SaveArrangementToDriver(GameDriver.DriverPath, g_edit->arrangement, GameDriver.GfxDecodes, number, error)) {
         ShowError("%s", error.c_str());
         return D_REDRAW;
     }

@@ -165,6 +165,17 @@ std::string DriverFileForWriting(const std::string& path, std::string* error) {
     return copy.string();
 }
 
+bool MakeDriverWritable(std::string& path, std::string& error) {
+    std::string why;
+    std::string writable = DriverFileForWriting(path, &why);
+    if (writable.empty()) {
+        error = "Cannot write " + path + ": " + why;
+        return false;
+    }
+    path = std::move(writable);
+    return true;
+}
+
 std::string RunningProgramPath(const char* argv0) {
     char buffer[4096];
     const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);

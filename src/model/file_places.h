@@ -56,6 +56,10 @@ std::string InstalledHelpDir();
 // copy's path returned; any other path comes back as it is. Empty, with
 // `error` saying why, when the copy cannot be made.
 std::string DriverFileForWriting(const std::string& path, std::string* error);
+// The same on a game's driver path, in place: every writer of a driver file
+// calls it first, so the game goes on from the user's copy. False, with
+// `error` for the user, when the copy cannot be made.
+bool MakeDriverWritable(std::string& path, std::string& error);
 
 // The path of the running program (from /proc/self/exe), else `argv0`.
 std::string RunningProgramPath(const char* argv0);

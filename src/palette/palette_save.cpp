@@ -1,4 +1,5 @@
 #include "palette/palette_save.h"
+#include "model/file_places.h"
 #include "model/plain_files.h"
 
 #include <allegro.h>
@@ -186,9 +187,14 @@ bool WritePaletteKeys(const std::string& driverPath, const std::vector<PaletteKe
     return true;
 }
 
-bool SavePalettes(const GameDriverRecord& game) {
+bool SavePalettes(GameDriverRecord& game) {
     // A game made in memory (as tests make them) has no file to write.
     if (!game.GameLoaded || game.DriverPath.empty()) return false;
+    // A driver of the installed pack is written as the user's own copy.
+    if (std::string error; !MakeDriverWritable(game.DriverPath, error)) {
+        ShowError("%s", error.c_str());
+        return false;
+    }
     const std::vector<PaletteKey> keys = PaletteKeys(game.Palettes, game.PaletteCounts);
     return WritePaletteKeys(game.DriverPath, keys);
 }

@@ -37,7 +37,7 @@ bool WritePaletteKeys(const std::string& driverPath, const std::vector<PaletteKe
 // Every stored palette of a game into its driver file; keys that follow the
 // last one without a gap (left by an undone Add Palette) go. False without a
 // game or a driver path.
-bool SavePalettes(const GameDriverRecord& game);
+bool SavePalettes(GameDriverRecord& game);
 bool SavePalettes();  // of GameDriver
 
 // The one way a palette change reaches a game: group `planes` becomes

@@ -5,9 +5,13 @@
 #include <sstream>
 
 #include "drivers/catalogue.h"
+#include "drivers/driver_file.h"
 #include "drivers/game_lookup.h"
+#include "editor/open_game.h"
 #include "drivers/listings.h"
 #include "model/file_places.h"
+#include "model/game_model.h"
+#include "palette/palette_save.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -16,10 +20,10 @@ namespace {
 
 // A tree as an installed program has it: <root>/bin/duzuva and
 // <root>/share/duzuva with the pack, the help texts and the demo game.
-class FilePlacesTest : public test::TempDirTest {
+class FilePlacesTest : public test::GameDirTest {
 protected:
     void SetUp() override {
-        TempDirTest::SetUp();
+        GameDirTest::SetUp();
         root_ = dir_ / "root";
         share_ = root_ / "share" / "duzuva";
         fs::create_directories(root_ / "bin");
@@ -34,7 +38,7 @@ protected:
     }
     void TearDown() override {
         SetFilePlaces(saved_);
-        TempDirTest::TearDown();
+        GameDirTest::TearDown();
     }
 
     void Driver(const fs::path& dir, const std::string& game, const std::string& description) {
@@ -169,6 +173,26 @@ TEST_F(FilePlacesTest, WritingAnInstalledDriverWritesTheUsersCopy) {
     EXPECT_EQ(test::ReadFile(share_ / "drivers" / "packonly.ini"), installedText);
     // Paths outside the pack are the user's already.
     EXPECT_EQ(DriverFileForWriting("drivers/mine.ini", &error), "drivers/mine.ini");
+}
+
+TEST_F(FilePlacesTest, APaletteSavedIntoAnInstalledDriverGoesToTheUsersCopy) {
+    Enter(dir_ / "start");
+    test::WriteTinyGame();  // drivers/tiny.ini and tiny/gfx1.bin in the home
+    fs::rename("drivers/tiny.ini", share_ / "drivers" / "tiny.ini");
+    const std::string installedText = test::ReadFile(share_ / "drivers" / "tiny.ini");
+    ASSERT_TRUE(LoadGame(FindGameDriver("tiny")));
+    ASSERT_EQ(GameDriver.DriverPath, (fs::path(InstalledDriversDir()) / "tiny.ini").string());
+
+    ASSERT_TRUE(StorePaletteGroup(GameDriver, 1, {{0, 0, 0}, {63, 0, 0}}));
+    EXPECT_EQ(GameDriver.DriverPath, "drivers/tiny.ini");
+    EXPECT_NE(test::ReadFile("drivers/tiny.ini").find("Palette1 = 2 0 0 0  63 0 0"), std::string::npos)
+        << test::ReadFile("drivers/tiny.ini");
+    EXPECT_EQ(test::ReadFile(share_ / "drivers" / "tiny.ini"), installedText);
+    // The next open finds the user's copy, palette and all.
+    UnloadGame();
+    ASSERT_TRUE(LoadGame(FindGameDriver("tiny")));
+    EXPECT_EQ(GameDriver.DriverPath, "drivers/tiny.ini");
+    EXPECT_EQ(GameDriver.PaletteCounts[1], 1);
 }
 
 TEST_F(FilePlacesTest, AHomeThatCannotBeMadeIsAnError) {
