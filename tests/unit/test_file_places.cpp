@@ -183,7 +183,7 @@ TEST_F(FilePlacesTest, APaletteSavedIntoAnInstalledDriverGoesToTheUsersCopy) {
     ASSERT_TRUE(LoadGame(FindGameDriver("tiny")));
     ASSERT_EQ(GameDriver.DriverPath, (fs::path(InstalledDriversDir()) / "tiny.ini").string());
 
-    ASSERT_TRUE(StorePaletteGroup(GameDriver, 1, {{0, 0, 0}, {63, 0, 0}}));
+    ASSERT_TRUE(StorePaletteGroup(GameDriver, 1, {{0, 0, 0, 0}, {63, 0, 0, 0}}));
     EXPECT_EQ(GameDriver.DriverPath, "drivers/tiny.ini");
     EXPECT_NE(test::ReadFile("drivers/tiny.ini").find("Palette1 = 2 0 0 0  63 0 0"), std::string::npos)
         << test::ReadFile("drivers/tiny.ini");
