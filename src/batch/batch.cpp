@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -22,9 +20,9 @@
 #include "export/bank_files.h"
 #include "export/bank_picture.h"
 #include "export/export_paths.h"
-#include "model/editor_state.h"
 #include "model/file_places.h"
 #include "model/game_model.h"
+#include "model/plain_files.h"
 #include "model/preferences.h"
 #include "model/prompts.h"
 #include "palette/palette_view.h"
@@ -174,67 +172,60 @@ const CommandShape& ShapeOf(const CommandLine& line) {
     throw UsageError{line.command.empty() ? "no command given" : "unknown command '" + line.command + "'"};
 }
 
-// The configuration the editor would have: duzuva.ini of the working
-// directory, read into memory so that nothing can write it back.
-void UsePreferencesFile() {
+// What a run takes from the editor's duzuva.ini of the working directory:
+// the ROM path and the remembered sprites per row. The file is read into a
+// configuration state of its own, gone again when this returns, so nothing
+// can write it back.
+struct RunSettings {
+    std::string romPath;
+    std::string perRow;
+};
+
+RunSettings ReadRunSettings() {
     std::string text;
-    std::ifstream in(kPreferencesFile, std::ios::binary);
-    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!ReadWholeFile(kPreferencesFile, text)) text.clear();
+    push_config_state();
     set_config_data(text.data(), static_cast<int>(text.size()));
-    ReadPreferences();
+    PreferencesRecord prefs;
+    ReadPreferences(prefs);
+    RunSettings settings{prefs.ROMPath, RememberedText(kPictureSection, kPerRowKey, kDefaultPerRow)};
+    pop_config_state();
+    return settings;
 }
 
-// Puts back everything a run changes, whatever way it ends.
+// A run works on a game record of its own and touches no model state of the
+// process. What it does change is where it works and whom the core reports
+// to: the messages go to `err`, --dir and the file places move the working
+// directory. This puts those back, whatever way the run ends.
 class RunState {
 public:
     explicit RunState(std::ostream& err) : prompts_(err) {
         savedPrompts_ = GetPromptResponder();
         SetPromptResponder(&prompts_);
-        savedPreferences_ = Preferences;
-        savedBank_ = EditorState.CurrentBank;
-        savedPalette_ = EditorState.CurrentPalette;
-        // A run loads its own game; whatever game was loaded comes back.
-        savedGame_ = std::move(GameDriver);
-        GameDriver = GameDriverRecord{};
-        savedView_ = PaletteView;
         std::error_code ec;
         savedDir_ = fs::current_path(ec);
         savedPlaces_ = CurrentFilePlaces();
-        push_config_state();
     }
     ~RunState() {
-        ResetGame();
-        GameDriver = std::move(savedGame_);
-        PaletteView = savedView_;
-        pop_config_state();
         std::error_code ec;
         if (!savedDir_.empty()) fs::current_path(savedDir_, ec);
         SetFilePlaces(savedPlaces_);
-        EditorState.CurrentBank = savedBank_;
-        EditorState.CurrentPalette = savedPalette_;
-        Preferences = savedPreferences_;
         SetPromptResponder(savedPrompts_);
     }
     RunState(const RunState&) = delete;
     RunState& operator=(const RunState&) = delete;
 
-    int Errors() const { return prompts_.errors; }
-
 private:
     BatchPrompts prompts_;
     PromptResponder* savedPrompts_;
-    PreferencesRecord savedPreferences_;
     FilePlaces savedPlaces_;
-    int savedBank_, savedPalette_;
-    GameDriverRecord savedGame_;
-    PaletteViewRecord savedView_;
     fs::path savedDir_;
 };
 
 class Batch {
 public:
-    Batch(const CommandLine& line, const RunState& state, std::ostream& out, std::ostream& err)
-        : line_(line), state_(state), out_(out), err_(err) {}
+    Batch(const CommandLine& line, const RunSettings& settings, std::ostream& out, std::ostream& err)
+        : line_(line), settings_(settings), out_(out), err_(err) {}
 
     int Run() {
         const std::string& c = line_.command;
@@ -244,7 +235,7 @@ public:
         if (c == "export") return Export();
         if (c == "import") return Import();
         if (c == "csource") return CSource();
-        if (IsArrangementCommand(c)) return RunArrangementCommand(c, line_.operands, [this] { return Load(); }, out_, err_);
+        if (IsArrangementCommand(c)) return RunArrangementCommand(c, line_.operands, game_, [this] { return Load(); }, out_, err_);
         if (c == "patch") return Patch();
         return Apply();
     }
@@ -264,7 +255,7 @@ private:
             Message("no driver file for the game '" + Game() + "' in expdriv/ or drivers/");
             return false;
         }
-        if (!LoadGame(path)) {
+        if (!LoadGame(path, settings_.romPath, game_)) {
             Message("the game '" + Game() + "' could not be loaded from " + path);
             return false;
         }
@@ -276,16 +267,16 @@ private:
     // --discard-recovery, which removes the journal), and no file changed on
     // disk since it was read. False after the message.
     bool MayWriteRoms(const std::string& nothing) {
-        if (JournalExists(GameDriver)) {
+        if (JournalExists(game_)) {
             if (!line_.discardRecovery) {
-                Message(Game() + " has unsaved changes of the editor in its recovery journal " + JournalPath(GameDriver) +
+                Message(Game() + " has unsaved changes of the editor in its recovery journal " + JournalPath(game_) +
                         "; open the game in the editor to recover or discard them, or give --discard-recovery; " +
                         nothing);
                 return false;
             }
-            RemoveJournal(GameDriver);
+            RemoveJournal(game_);
         }
-        const std::vector<std::string> changed = RomFilesChangedOnDisk(GameDriver);
+        const std::vector<std::string> changed = RomFilesChangedOnDisk(game_);
         if (!changed.empty()) {
             Message(changed[0] + " changed on disk since it was read; " + nothing);
             return false;
@@ -296,19 +287,18 @@ private:
     // The bank operand, counted from 1, as an index into the game's banks.
     int BankIndex() {
         const int n = NumberArgument("BANK", line_.operands[1]);
-        if (n > GameDriver.GfxDecodes)
-            throw UsageError{Game() + " has banks 1 to " + std::to_string(GameDriver.GfxDecodes) + ", not " +
+        if (n > game_.GfxDecodes)
+            throw UsageError{Game() + " has banks 1 to " + std::to_string(game_.GfxDecodes) + ", not " +
                              line_.operands[1]};
         return n - 1;
     }
 
     // Makes bank b current and decoded; false after the message.
     bool ShowBank(int b) {
-        if (!SwitchBank(-1, b) || !BankRecord(b) || !BankRecord(b)->bitmap) {
+        if (!SwitchBank(game_, -1, b) || !BankRecord(game_, b) || !BankRecord(game_, b)->bitmap) {
             Message("bank " + std::to_string(b + 1) + " of " + Game() + " could not be decoded");
             return false;
         }
-        EditorState.CurrentBank = b;
         return true;
     }
 
@@ -316,7 +306,7 @@ private:
     int PerRow() {
         auto given = line_.options.find("--per-row");
         if (given != line_.options.end()) return NumberArgument("--per-row", given->second);
-        if (std::optional<int> n = PositiveNumber(RememberedText(kPictureSection, kPerRowKey, kDefaultPerRow)))
+        if (std::optional<int> n = PositiveNumber(settings_.perRow))
             return *n;
         return *PositiveNumber(kDefaultPerRow);
     }
@@ -328,7 +318,7 @@ private:
 
     int Info() {
         if (!Load()) return kBatchFailed;
-        const GameDriverRecord& game = GameDriver;
+        const GameDriverRecord& game = game_;
         out_ << game.GameName << ": " << game.Description << " (" << game.DriverPath << ")\n";
         for (int b = 0; b < game.GfxDecodes; ++b) {
             const GfxBank& bank = game.GfxBanks[static_cast<size_t>(b)];
@@ -345,17 +335,17 @@ private:
 
     int Check() {
         if (!Load()) return kBatchFailed;
-        if (ReadRomCrcs(GameDriver.DriverPath, GameDriver.GfxRoms).empty()) {
+        if (ReadRomCrcs(game_.DriverPath, game_.GfxRoms).empty()) {
             out_ << Game() << ": the driver gives no CRC32s to check\n";
             return kBatchOk;
         }
-        const std::vector<std::string> differ = RomSetDifferences();
+        const std::vector<std::string> differ = RomSetDifferences(game_);
         if (differ.empty()) {
             out_ << Game() << ": every ROM file has the CRC32 of the driver\n";
             return kBatchOk;
         }
         for (const std::string& name : differ) out_ << name << '\n';
-        if (const std::string other = GameTheFilesAreFor(GameDriver, differ); !other.empty())
+        if (const std::string other = GameTheFilesAreFor(game_, differ); !other.empty())
             out_ << "These files are for " << other << '\n';
         return Message(std::to_string(differ.size()) + (differ.size() == 1 ? " ROM file of " : " ROM files of ") +
                        Game() + (differ.size() == 1 ? " fails" : " fail") + " the CRC check");
@@ -366,24 +356,25 @@ private:
         const int b = BankIndex();
         const int perRow = PerRow();
         const std::string& path = line_.operands[2];
-        const int planes = GameDriver.GfxBanksExtra[static_cast<size_t>(b)].planes;
+        const int planes = game_.GfxBanksExtra[static_cast<size_t>(b)].planes;
         int palette = 1;
         if (auto given = line_.options.find("--palette"); given != line_.options.end()) {
             palette = NumberArgument("--palette", given->second);
-            if (palette > GameDriver.PaletteCounts[planes])
-                throw UsageError{Game() + " has palettes 1 to " + std::to_string(GameDriver.PaletteCounts[planes]) +
+            if (palette > game_.PaletteCounts[planes])
+                throw UsageError{Game() + " has palettes 1 to " + std::to_string(game_.PaletteCounts[planes]) +
                                  " for " + std::to_string(planes) + " planes, not " + given->second};
         }
         if (!ShowBank(b)) return kBatchFailed;
-        const GfxBank& bank = GameDriver.GfxBanks[static_cast<size_t>(b)];
+        const GfxBank& bank = game_.GfxBanks[static_cast<size_t>(b)];
         const BankPictureSize size = BankPictureSizeFor(bank.total, bank.width, bank.height, perRow);
         if (size.width > kMaxPictureWidth || size.height > kMaxPictureHeight)
             return Message("the picture of bank " + line_.operands[1] + " would be " +
                            PictureSizeText(bank.total, bank.width, bank.height, perRow) +
                            ", larger than 65534 x 65536; give " +
                            (size.width > kMaxPictureWidth ? "fewer" : "more") + " sprites to a row with --per-row");
-        ShowPalette(palette - 1);
-        switch (WriteBankPicture(bank, perRow, PaletteView.colors, path)) {
+        PaletteViewRecord view;
+        FillPaletteView(view, game_, planes, palette - 1);
+        switch (WriteBankPicture(bank, perRow, view.colors, path)) {
             case PictureWriteResult::Ok:
                 out_ << path << ": bank " << b + 1 << " of " << Game() << ", "
                      << PictureSizeText(bank.total, bank.width, bank.height, perRow) << "\n";
@@ -402,8 +393,8 @@ private:
         const int perRow = PerRow();
         const std::string& path = line_.operands[2];
         if (!ShowBank(b)) return kBatchFailed;
-        GfxBank& bank = GameDriver.GfxBanks[static_cast<size_t>(b)];
-        const int planes = GameDriver.GfxBanksExtra[static_cast<size_t>(b)].planes;
+        GfxBank& bank = game_.GfxBanks[static_cast<size_t>(b)];
+        const int planes = game_.GfxBanksExtra[static_cast<size_t>(b)].planes;
         int w = 0, h = 0;
         PicturePixel outside;
         switch (ReadBankPicture(bank, planes, perRow, path, w, h, &outside)) {
@@ -422,8 +413,8 @@ private:
         // As "&Save Graphics": the bank into the ROM image, then the backups
         // and the ROM files. Each failure has said why.
         if (!MayWriteRoms("nothing of " + path + " was saved")) return kBatchFailed;
-        if (!SwitchBank(b, b) || !WriteRoms(GameDriver)) return Message("nothing of " + path + " was saved");
-        MarkImageSaved(GameDriver);
+        if (!SwitchBank(game_, b, b) || !WriteRoms(game_)) return Message("nothing of " + path + " was saved");
+        MarkImageSaved(game_);
         out_ << path << ": bank " << b + 1 << " of " << Game() << " saved into its ROM files\n";
         return kBatchOk;
     }
@@ -438,35 +429,37 @@ private:
             return kBatchOk;
         }
         return Message(std::string(failed) + " for " + std::to_string(result.failed.size()) + " of the " +
-                       std::to_string(GameDriver.GfxRoms.size()) + " ROM files of " + Game());
+                       std::to_string(game_.GfxRoms.size()) + " ROM files of " + Game());
     }
 
     int Patch() {
         if (!Load()) return kBatchFailed;
         auto given = line_.options.find("--format");
         const unsigned formats = given == line_.options.end() ? kBothPatchFormats : ParsePatchFormats(given->second);
-        return Finish(GeneratePatches(GameDriver, formats), "Patch generation complete", "patch generation failed");
+        return Finish(GeneratePatches(game_, formats), "Patch generation complete", "patch generation failed");
     }
 
     int Apply() {
         if (!Load()) return kBatchFailed;
         if (!MayWriteRoms("no ROM file rebuilt")) return kBatchFailed;
-        return Finish(ApplyPatches(GameDriver), "Patch application complete", "patch application failed");
+        return Finish(ApplyPatches(game_), "Patch application complete", "patch application failed");
     }
 
     int CSource() {
         if (!Load()) return kBatchFailed;
         const int b = BankIndex();
         const std::string& path = line_.operands[2];
-        if (WriteBankCSource(GameDriver, b, path) != SafeWriteResult::Ok) return Message("cannot write " + path);
+        if (WriteBankCSource(game_, b, path) != SafeWriteResult::Ok) return Message("cannot write " + path);
         out_ << path << ": the ROM bytes of bank " << b + 1 << " of " << Game() << "\n";
         return kBatchOk;
     }
 
     const CommandLine& line_;
-    const RunState& state_;
+    const RunSettings& settings_;
     std::ostream& out_;
     std::ostream& err_;
+    // The run's own game: loaded by Load, released with the run.
+    GameDriverRecord game_;
 };
 
 }  // namespace
@@ -560,9 +553,9 @@ int RunBatchProgram(const std::vector<std::string>& args, std::ostream& out, std
             return kBatchFailed;
         }
     }
-    UsePreferencesFile();
+    const RunSettings settings = ReadRunSettings();
     try {
-        return Batch(line, state, out, err).Run();
+        return Batch(line, settings, out, err).Run();
     } catch (const UsageError& e) {
         err << kProgram << ": " << e.message << "\n";
         return kBatchUsage;

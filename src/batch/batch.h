@@ -17,8 +17,11 @@ constexpr int kBatchUsage = 2;   // the command line is wrong
 
 // Runs one command line (without the program name). Results go to `out`,
 // messages to `err`. Allegro must be installed (a system driver is not
-// needed). The current directory, the configuration state, the preferences,
-// the game model and the palette view are as before when it returns.
+// needed). A run loads its game into a record of its own and reads
+// duzuva.ini for itself: it never touches the game model, the editing
+// state, the palette view, the preferences or the configuration of the
+// process. The current directory, the file places and the prompt responder,
+// which a run moves, are as before when it returns.
 int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // The same for the installed program at `programPath`: a directory without

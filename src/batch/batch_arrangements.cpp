@@ -3,7 +3,6 @@
 #include "batch/batch.h"
 #include "drivers/driver_arrangements.h"
 #include "export/arrangement_files.h"
-#include "model/editor_state.h"
 #include "model/game_model.h"
 #include "palette/palette_view.h"
 #include "rom/arrangement.h"
@@ -18,11 +17,12 @@ std::string SizeText(int w, int h) { return std::to_string(w) + " x " + std::to_
 
 class ArrangementRun {
 public:
-    ArrangementRun(const std::vector<std::string>& operands, std::ostream& out, std::ostream& err)
-        : operands_(operands), out_(out), err_(err) {}
+    ArrangementRun(const std::vector<std::string>& operands, GameDriverRecord& game, std::ostream& out,
+                   std::ostream& err)
+        : operands_(operands), game_(game), out_(out), err_(err) {}
 
     int List() {
-        const std::vector<StoredArrangement> list = ReadArrangements(GameDriver.DriverPath, GameDriver.GfxDecodes);
+        const std::vector<StoredArrangement> list = ReadArrangements(game_.DriverPath, game_.GfxDecodes);
         if (list.empty()) out_ << Game() << ": the driver keeps no arrangements\n";
         for (const StoredArrangement& s : list) {
             out_ << s.number << ": " << s.arrangement.name;
@@ -31,7 +31,7 @@ public:
                 continue;
             }
             const Arrangement& a = s.arrangement;
-            const GfxBank& bank = GameDriver.GfxBanks[static_cast<size_t>(a.bank)];
+            const GfxBank& bank = game_.GfxBanks[static_cast<size_t>(a.bank)];
             out_ << ", bank " << a.bank + 1 << ", " << SizeText(a.columns, a.rows) << " sprites, "
                  << SizeText(ArrangementPictureWidth(a, bank), ArrangementPictureHeight(a, bank)) << " pixels\n";
         }
@@ -41,11 +41,12 @@ public:
     int Export() {
         const Arrangement* a = Chosen();
         if (!a || !ShowBank(a->bank)) return kBatchFailed;
-        BitmapPtr composed = ComposeArrangement(*a, GameDriver.GfxBanks[static_cast<size_t>(a->bank)]);
+        BitmapPtr composed = ComposeArrangement(*a, game_.GfxBanks[static_cast<size_t>(a->bank)]);
         if (!composed) return Message("arrangement '" + a->name + "' cannot be composed");
-        ShowPalette(0);
+        PaletteViewRecord view;
+        FillPaletteView(view, game_, game_.GfxBanksExtra[static_cast<size_t>(a->bank)].planes, 0);
         const std::string& path = operands_[2];
-        switch (WriteArrangementPicture(composed.get(), PaletteView.colors, path)) {
+        switch (WriteArrangementPicture(composed.get(), view.colors, path)) {
             case PictureWriteResult::Ok:
                 out_ << path << ": arrangement '" << a->name << "' of " << Game() << ", "
                      << SizeText(composed->w, composed->h) << "\n";
@@ -59,13 +60,13 @@ public:
     int Import() {
         const Arrangement* a = Chosen();
         if (!a || !ShowBank(a->bank)) return kBatchFailed;
-        const GfxBank& bank = GameDriver.GfxBanks[static_cast<size_t>(a->bank)];
+        const GfxBank& bank = game_.GfxBanks[static_cast<size_t>(a->bank)];
         const int w = ArrangementPictureWidth(*a, bank), h = ArrangementPictureHeight(*a, bank);
         const std::string& path = operands_[2];
         BitmapPtr picture;
         int pw = 0, ph = 0;
         PicturePixel outside;
-        const int planes = GameDriver.GfxBanksExtra[static_cast<size_t>(a->bank)].planes;
+        const int planes = game_.GfxBanksExtra[static_cast<size_t>(a->bank)].planes;
         switch (ReadArrangementPicture(path, w, h, planes, picture, pw, ph, &outside)) {
             case BankPictureReadResult::Ok: break;
             case BankPictureReadResult::ColorOutside:
@@ -77,8 +78,8 @@ public:
                 return Message(path + " is " + SizeText(pw, ph) + "; arrangement '" + a->name + "' needs " +
                                SizeText(w, h) + "; nothing written");
         }
-        if (!StoreArrangement(*a, picture.get())) return Message("arrangement '" + a->name + "' cannot be stored");
-        if (!SwitchBank(a->bank, a->bank) || !WriteRoms(GameDriver)) return Message("nothing of " + path + " was saved");
+        if (!StoreArrangement(*a, picture.get(), game_)) return Message("arrangement '" + a->name + "' cannot be stored");
+        if (!SwitchBank(game_, a->bank, a->bank) || !WriteRoms(game_)) return Message("nothing of " + path + " was saved");
         out_ << path << ": arrangement '" << a->name << "' of " << Game() << " saved into its ROM files\n";
         return kBatchOk;
     }
@@ -93,7 +94,7 @@ private:
 
     // The arrangement NAME names; null after the message.
     const Arrangement* Chosen() {
-        list_ = ReadArrangements(GameDriver.DriverPath, GameDriver.GfxDecodes);
+        list_ = ReadArrangements(game_.DriverPath, game_.GfxDecodes);
         const StoredArrangement* s = FindArrangement(list_, operands_[1]);
         if (!s) {
             Message(Game() + " has no arrangement '" + operands_[1] + "' (see: " + kProgram + " arrangements " +
@@ -108,15 +109,15 @@ private:
     }
 
     bool ShowBank(int b) {
-        if (!SwitchBank(-1, b) || !BankRecord(b) || !BankRecord(b)->bitmap) {
+        if (!SwitchBank(game_, -1, b) || !BankRecord(game_, b) || !BankRecord(game_, b)->bitmap) {
             Message("bank " + std::to_string(b + 1) + " of " + Game() + " could not be decoded");
             return false;
         }
-        EditorState.CurrentBank = b;
         return true;
     }
 
     const std::vector<std::string>& operands_;
+    GameDriverRecord& game_;
     std::ostream& out_;
     std::ostream& err_;
     std::vector<StoredArrangement> list_;
@@ -140,9 +141,10 @@ std::string ArrangementCommandsHelp() {
 }
 
 int RunArrangementCommand(const std::string& command, const std::vector<std::string>& operands,
-                          const std::function<bool()>& loadGame, std::ostream& out, std::ostream& err) {
+                          GameDriverRecord& game, const std::function<bool()>& loadGame, std::ostream& out,
+                          std::ostream& err) {
     if (!loadGame()) return kBatchFailed;
-    ArrangementRun run(operands, out, err);
+    ArrangementRun run(operands, game, out, err);
     if (command == "arrangements") return run.List();
     if (command == "export-arrangement") return run.Export();
     return run.Import();

@@ -8,13 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "model/game_model.h"
+
 // "arrangements", "export-arrangement" and "import-arrangement" (their
 // operands are in the batch program's table), and their lines of --help.
 bool IsArrangementCommand(const std::string& command);
 std::string ArrangementCommandsHelp();
 
 // Runs an arrangement command on operands of the right count (GAME first).
-// `loadGame` loads GAME into GameDriver, telling `err` why not. Returns the
-// exit status.
+// `loadGame` loads GAME into `game`, the run's own record, telling `err` why
+// not. Returns the exit status.
 int RunArrangementCommand(const std::string& command, const std::vector<std::string>& operands,
-                          const std::function<bool()>& loadGame, std::ostream& out, std::ostream& err);
+                          GameDriverRecord& game, const std::function<bool()>& loadGame, std::ostream& out,
+                          std::ostream& err);

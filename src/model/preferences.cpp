@@ -116,16 +116,20 @@ const char* DefaultRomPath() {
     return CurrentFilePlaces().kind == PlaceKind::UserHome ? kHomeRomPath : kDefaultRomPath;
 }
 
-void ReadPreferences() {
-    Preferences.H_Res = get_config_int(kSection, "H_Res", Preferences.H_Res);
-    Preferences.V_Res = get_config_int(kSection, "V_Res", Preferences.V_Res);
-    Preferences.Driver_Subdirs = ReadOnOff("Driver_Subdirs", Preferences.Driver_Subdirs);
-    Preferences.Troll_Magic = ReadOnOff("Troll_Magic", Preferences.Troll_Magic);
-    Preferences.Scale = std::max(ParseScale(get_config_string(kSection, "Scale", "0")), 0);
+void ReadPreferences(PreferencesRecord& prefs) {
+    prefs.H_Res = get_config_int(kSection, "H_Res", prefs.H_Res);
+    prefs.V_Res = get_config_int(kSection, "V_Res", prefs.V_Res);
+    prefs.Driver_Subdirs = ReadOnOff("Driver_Subdirs", prefs.Driver_Subdirs);
+    prefs.Troll_Magic = ReadOnOff("Troll_Magic", prefs.Troll_Magic);
+    prefs.Scale = std::max(ParseScale(get_config_string(kSection, "Scale", "0")), 0);
     const std::string formats = get_config_string(kSection, "Patch_Formats", kDefaultPatchFormats);
-    Preferences.Patch_Formats = formats == "ips" || formats == "bps" ? formats : kDefaultPatchFormats;
+    prefs.Patch_Formats = formats == "ips" || formats == "bps" ? formats : kDefaultPatchFormats;
     const char* path = get_config_string(kSection, "ROMPath", DefaultRomPath());
-    Preferences.ROMPath = std::string(path ? path : DefaultRomPath()).substr(0, kMaxRomPath);
+    prefs.ROMPath = std::string(path ? path : DefaultRomPath()).substr(0, kMaxRomPath);
+}
+
+void ReadPreferences() {
+    ReadPreferences(Preferences);
     bool newFont = get_config_int(kSection, "Font", 0) != 0;
     if (newFont && NewFont)
         font = NewFont;

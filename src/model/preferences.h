@@ -45,5 +45,8 @@ int ParseScale(const char* text);
 const char* DefaultRomPath();
 
 void LoadPreferences();
+// The preferences the current configuration gives, over the values of
+// `prefs`; the second form into Preferences, and it chooses the font too.
+void ReadPreferences(PreferencesRecord& prefs);
 void ReadPreferences();
 void SavePreferences();

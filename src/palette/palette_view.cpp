@@ -12,12 +12,14 @@ namespace {
 
 bool g_live = true;
 
-void SetViewColor(int index, int r, int g, int b) {
-    PaletteView.colors[index].r = static_cast<unsigned char>(r);
-    PaletteView.colors[index].g = static_cast<unsigned char>(g);
-    PaletteView.colors[index].b = static_cast<unsigned char>(b);
-    PaletteView.colors[index].filler = 0;
+void SetViewColor(PaletteViewRecord& view, int index, int r, int g, int b) {
+    view.colors[index].r = static_cast<unsigned char>(r);
+    view.colors[index].g = static_cast<unsigned char>(g);
+    view.colors[index].b = static_cast<unsigned char>(b);
+    view.colors[index].filler = 0;
 }
+
+void SetViewColor(int index, int r, int g, int b) { SetViewColor(PaletteView, index, r, g, b); }
 
 }  // namespace
 
@@ -52,21 +54,26 @@ void ShowPalette(int n) {
         DefaultPaletteView();
         return;
     }
-    const int count = 1 << p;
-    PaletteView.count = count;
     EditorState.CurrentPalette = n;
+    FillPaletteView(PaletteView, GameDriver, p, n);
     // A bank of fewer colours cannot store a colour chosen in another.
     EditorState.LeftColor = ViewColor(EditorState.LeftColor);
     EditorState.RightColor = ViewColor(EditorState.RightColor);
-    const auto& group = GameDriver.Palettes[p];
-    for (int k = 0; k < count; ++k) {
+}
+
+void FillPaletteView(PaletteViewRecord& view, const GameDriverRecord& game, int planes, int n) {
+    if (planes < 0 || planes >= kPaletteGroups) return;
+    const int count = 1 << planes;
+    view.count = count;
+    const auto& group = game.Palettes[static_cast<size_t>(planes)];
+    for (int k = 0; k < count && view.base + k < 256; ++k) {
         // A palette the game does not have shows black rather than whatever
         // lies beyond the group.
         const long long at = static_cast<long long>(n) * count + k;
         if (n >= 0 && at < static_cast<long long>(group.size()))
-            SetViewColor(PaletteView.base + k, group[at].r, group[at].g, group[at].b);
+            SetViewColor(view, view.base + k, group[at].r, group[at].g, group[at].b);
         else
-            SetViewColor(PaletteView.base + k, 0, 0, 0);
+            SetViewColor(view, view.base + k, 0, 0, 0);
     }
 }
 

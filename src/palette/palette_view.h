@@ -27,6 +27,9 @@ void DefaultPaletteView();
 // them: below them the first, above them the last (unchanged without a
 // game, when there is no bank to store into).
 int ViewColor(int color);
+// Palette n of group `planes` of a game into `view`: its count and its
+// entries from `base`; a palette the game does not have shows black.
+void FillPaletteView(PaletteViewRecord& view, const GameDriverRecord& game, int planes, int n);
 // Palette n of the current bank's plane count becomes the view and
 // CurrentPalette; the default view without a game. LeftColor and
 // RightColor are brought within the view's colours.

@@ -425,6 +425,11 @@ TEST_F(BatchLikeEditor, BankPicturesAndSourceAreTheEditorsOwn) {
         ASSERT_TRUE(SwitchBank(EditorState.CurrentBank, bank));
         EditorState.CurrentBank = bank;
         const int palette = bank == 2 ? 3 : 1;  // a palette other than the first
+        // A batch run has a palette view of its own, black past the palette's
+        // colours; the editor writes the screen's palette, which keeps there
+        // what an earlier palette of more colours showed. Black entries past
+        // it here let the pictures match byte for byte.
+        set_palette_range(black_palette, kColorBase, PAL_SIZE - 1, 0);
         ShowPalette(palette);
         UploadPaletteView();
         const std::string b = std::to_string(bank + 1);
