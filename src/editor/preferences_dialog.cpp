@@ -25,6 +25,7 @@ void* Data(const Resolution& r) { return const_cast<Resolution*>(&r); }
 char g_resolutionLabel[kResolutionLabelLength + 1] = "                           ";
 char g_romPath[kMaxRomPath + 1] = "";
 char g_scaleLabel[16] = "";
+char g_patchLabel[16] = "";
 
 DIALOG g_dialog[kPrefObjectCount + 1] = {
     {ShadowBoxProc, 0, 0, 314, 235, 1, 3, 0, 0, 0, 0, nullptr, nullptr, nullptr},
@@ -46,6 +47,9 @@ DIALOG g_dialog[kPrefObjectCount + 1] = {
     {CallbackButton, 170, 140, 100, 16, 1, 3, 0, D_EXIT, 0, 0, g_scaleLabel,
      ButtonCallbackData(ChooseWindowScale), nullptr},
     {ScaleBinder, 0, 0, 0, 0, 1, 3, 0, 0, 0, 0, g_dialog, nullptr, nullptr},
+    {TextProc, 10, 168, 1, 1, 1, 3, 0, 0, 0, 0, Text("Patch Files:"), nullptr, nullptr},
+    {CallbackButton, 10, 178, 100, 16, 1, 3, 0, D_EXIT, 0, 0, g_patchLabel,
+     ButtonCallbackData(ChoosePatchFormats), nullptr},
     {nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
 };
 
@@ -86,6 +90,38 @@ MENU ScaleMenu[] = {
     {Text("&8x"), nullptr, nullptr, 0, nullptr},
     {nullptr, nullptr, nullptr, 0, nullptr},
 };
+
+// Item i of PatchFormatsMenu writes the formats kPatchFormatNames[i].
+const char* const kPatchFormatNames[] = {"both", "ips", "bps"};
+
+MENU PatchFormatsMenu[] = {
+    {Text("IPS and BPS"), nullptr, nullptr, 0, nullptr},
+    {Text("IPS only"), nullptr, nullptr, 0, nullptr},
+    {Text("BPS only"), nullptr, nullptr, 0, nullptr},
+    {nullptr, nullptr, nullptr, 0, nullptr},
+};
+
+namespace {
+void ShowPatchFormats() {
+    int item = 0;
+    while (item < 2 && Preferences.Patch_Formats != kPatchFormatNames[item]) ++item;
+    if (Preferences.Patch_Formats != kPatchFormatNames[item]) item = 0;
+    std::snprintf(g_patchLabel, sizeof g_patchLabel, "%s", PatchFormatsMenu[item].text);
+}
+}  // namespace
+
+void PatchFormatsChosen(int index) {
+    if (index < 0 || index > 2) return;
+    Preferences.Patch_Formats = kPatchFormatNames[index];
+    ShowPatchFormats();
+}
+
+int ChoosePatchFormats(DIALOG* button) {
+    PatchFormatsChosen(do_menu(PatchFormatsMenu, button->x + 10, button->y + 4));
+    return D_REDRAW;
+}
+
+std::string PatchFormatsLabel() { return g_patchLabel; }
 
 DIALOG* PreferencesDialog() { return g_dialog; }
 
@@ -167,6 +203,7 @@ int PreferencesBinder(int msg, DIALOG* d, int) {
         char label[kResolutionLabelLength + 1];
         std::snprintf(label, sizeof label, "%dx%d", Preferences.H_Res, Preferences.V_Res);
         SetLabel(label);
+        ShowPatchFormats();
         d->d1 = Preferences.H_Res;
         d->d2 = Preferences.V_Res;
         return D_REDRAW;

@@ -24,6 +24,9 @@ enum PreferencesObject {
     kPrefScaleLabel,
     kPrefScale,
     kPrefScaleBinder,
+    // Which patch files "&Generate Patch" writes.
+    kPrefPatchLabel,
+    kPrefPatchFormats,
     kPrefObjectCount
 };
 
@@ -66,6 +69,15 @@ extern MENU ScaleMenu[];
 int ScaleBinder(int msg, DIALOG* d, int c);
 // What the scale button shows.
 std::string ScaleLabel();
+
+// The patch formats button's callback: pops up PatchFormatsMenu ("IPS and
+// BPS", "IPS only", "BPS only"), which sets Preferences.Patch_Formats.
+int ChoosePatchFormats(DIALOG* button);
+// After PatchFormatsMenu returned item `index` (-1 when cancelled).
+void PatchFormatsChosen(int index);
+extern MENU PatchFormatsMenu[];
+// What the patch formats button shows.
+std::string PatchFormatsLabel();
 
 // What the resolution button shows.
 std::string ResolutionLabel();

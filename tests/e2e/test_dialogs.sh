@@ -134,6 +134,7 @@ check sprite "$SHOTS/fetched.png" drivers/demo.ini demo 0 0 33 96 20 || fail "Ed
 key alt+e f
 wait_screen 10 preferences text 163 9 "Duzuva User Preferences" || fail "Preferences did not open"
 check text "$SHOTS/preferences.png" 63 146 "320x240" || fail "the resolution button does not show 320x240"
+check text "$SHOTS/preferences.png" 63 184 "IPS and BPS" || fail "the patch files button does not show IPS and BPS"
 click 63 150
 shot resolution-menu >/dev/null
 key Down Down Down Return

@@ -265,3 +265,42 @@ TEST_F(PreferencesDialogTest, ScaleButtonShowsAndSetsTheScaleForTheNextStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// The patch files button: its label from the preferences at the start, and
+// the formats it sets, kept in duzuva.ini for the next start.
+TEST_F(PreferencesDialogTest, PatchFormatsButtonShowsAndSetsTheFormats) {
+    struct Case {
+        const char* before;
+        int chosen;  // menu item, -1 cancelled
+        const char* label, *after;
+    } cases[] = {
+        {"both", -1, "IPS and BPS", "both"},
+        {"both", 1, "IPS and BPS", "ips"},
+        {"ips", 2, "IPS only", "bps"},
+        {"bps", 0, "BPS only", "both"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before + std::string(" ") + std::to_string(c.chosen));
+        Preferences.Patch_Formats = c.before;
+        Binder(MSG_START);
+        EXPECT_EQ(PatchFormatsLabel(), c.label);
+        PatchFormatsChosen(c.chosen);
+        Binder(MSG_END);
+        EXPECT_EQ(Preferences.Patch_Formats, c.after);
+    }
+    EXPECT_STREQ(static_cast<const char*>(dialog_[kPrefPatchFormats].dp), "IPS and BPS");
+
+    // Kept in the preferences file; anything else there reads as both.
+    for (const char* text : {"bps", "zip"}) {
+        test::WriteFile(kPreferencesFile, std::string("[System]\nPatch_Formats = ") + text + "\n");
+        push_config_state();
+        set_config_file(kPreferencesFile);
+        ReadPreferences();
+        pop_config_state();
+        EXPECT_EQ(Preferences.Patch_Formats, std::string(text) == "bps" ? "bps" : "both");
+    }
+}
+
+}  // namespace
