@@ -1,8 +1,12 @@
-// The editing of an arrangement's picture, without a screen.
+// The editing of an arrangement's picture, without a screen; the clipboard
+// goes through the desktop clipboard service.
 #include <algorithm>
 #include <cstdio>
 
 #include "editor/arrangement_editor.h"
+#include "export/bank_picture.h"
+#include "export/picture_clipboard.h"
+#include "export/picture_dialogs.h"
 #include "model/editor_state.h"
 #include "palette/palette_view.h"
 
@@ -162,11 +166,31 @@ bool PasteIntoArrangement(ArrangementEdit& edit, BITMAP* pasted, int planes) {
 }
 
 void CopyArrangementToClipboard(const ArrangementEdit& edit) {
-    if (BitmapPtr copy = ArrangementPicture(edit)) g_copied = std::move(copy);
+    BitmapPtr copy = ArrangementPicture(edit);
+    if (!copy) return;
+    // Paint programs get it as the arrangement's picture files hold it.
+    if (BitmapPtr picture = MakeBankPicture(copy.get(), copy->w, copy->h, 1, 1)) {
+        PALETTE palette;
+        DisplayPictureColors(palette);
+        OfferPictureToClipboard(picture.get(), palette);
+    }
+    g_copied = std::move(copy);
 }
 
 bool PasteArrangementFromClipboard(ArrangementEdit& edit) {
-    return g_copied && PasteIntoArrangement(edit, g_copied.get(), CurrentPlanes());
+    if (!edit.picture) return false;
+    // A picture another program copied comes first, then the editor's own.
+    PALETTE palette;
+    DisplayPictureColors(palette);
+    const ClipboardPicture picture = TakeClipboardPicture(edit.picture->w, edit.picture->h, palette, PaletteView.count);
+    if (picture.status == ClipboardPictureStatus::Refused) {
+        ShowPictureLoadError();
+        return false;
+    }
+    BITMAP* source = picture.pixels ? picture.pixels.get() : g_copied.get();
+    if (!source || !PasteIntoArrangement(edit, source, CurrentPlanes())) return false;
+    if (picture.inexact > 0) ShowNearestColorsNotice(picture.inexact);
+    return true;
 }
 
 void FreeArrangementClipboard() { g_copied.reset(); }

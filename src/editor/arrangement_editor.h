@@ -77,9 +77,10 @@ bool AcceptArrangementEdit(ArrangementEdit& edit);
 BitmapPtr ArrangementPicture(const ArrangementEdit& edit);
 bool PasteIntoArrangement(ArrangementEdit& edit, BITMAP* pasted, int planes);
 
-// Ctrl+C and Ctrl+V of the editor: the whole arrangement copied, and the
-// copy pasted at the top-left corner as one change (false when there is
-// nothing to paste).
+// Ctrl+C and Ctrl+V of the editor: the whole arrangement copied (offered on
+// the desktop clipboard as an indexed PNG too), and a picture pasted at the
+// top-left corner as one change: one copied by another program first, else
+// the editor's own copy (false when there is nothing to paste).
 void CopyArrangementToClipboard(const ArrangementEdit& edit);
 bool PasteArrangementFromClipboard(ArrangementEdit& edit);
 void FreeArrangementClipboard();

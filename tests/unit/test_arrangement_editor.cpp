@@ -16,7 +16,9 @@
 #include "main_screen_fixture.h"
 #include "model/interface_colors.h"
 #include "undo/history.h"
+#include "widgets/desktop_clipboard.h"
 #include "widgets/widgets.h"
+#include "export/picture_file.h"
 
 namespace {
 
@@ -124,6 +126,32 @@ TEST_F(ArrangementEditorTest, PasteAtTheTopLeftClippedAndWrappedIntoTheBanksColo
     ArrangementEdit other = Open(0, 3, 1);
     ASSERT_TRUE(PasteArrangementFromClipboard(other));
     EXPECT_TRUE(test::SameRegion(other.picture.get(), e.picture.get(), 0, 0, 16, 8));
+}
+
+TEST_F(ArrangementEditorTest, CtrlCOffersTheWholeArrangementAndCtrlVTakesAPictureOnTheDesktopFirst) {
+    ArrangementEdit e = Open(10, 2, 1);
+    ClipboardData offered;
+    ClipboardRead answer;
+    SetClipboardHooks([&](const ClipboardData& d) { offered = d; return true; },
+                      [&](const std::vector<std::string>&, size_t) { return answer; });
+    CopyArrangementToClipboard(e);
+    EXPECT_EQ(offered.target, "image/png");
+    BitmapPtr png = DecodePng(offered.bytes);
+    ASSERT_TRUE(png);
+    ASSERT_EQ(png->w, 16);
+    ASSERT_EQ(png->h, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) ASSERT_EQ(getpixel(png.get(), x, y) + kColorBase, getpixel(e.picture.get(), x, y));
+    // Another program's picture (the PNG offered, one pixel changed) is pasted.
+    putpixel(png.get(), 3, 4, 9);
+    RGB palette[256];
+    DecodePng(offered.bytes, palette);
+    answer.status = ClipboardReadStatus::Ok;
+    answer.data = {"image/png", EncodePng(png.get(), palette)};
+    ASSERT_TRUE(PasteArrangementFromClipboard(e));
+    EXPECT_EQ(getpixel(e.picture.get(), 3, 4), kColorBase + 9);
+    EXPECT_EQ(e.undo.size(), 1u);
+    SetClipboardHooks(nullptr, nullptr);
 }
 
 TEST_F(ArrangementEditorTest, ViewHatchesEmptyCellsAndDrawsTileEdges) {
