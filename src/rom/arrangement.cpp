@@ -1,6 +1,7 @@
 #include "rom/arrangement.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "undo/history.h"
 
@@ -107,40 +108,76 @@ BitmapPtr ComposeArrangement(const Arrangement& a, const GfxBank& bank) {
     return picture;
 }
 
+namespace {
+
+// The x of each cell's sprite in the bank bitmap along row r of the
+// arrangement, -1 for a cell outside the bank.
+void SpriteColumns(const Arrangement& a, const GfxBank& bank, int r, std::vector<int>& xs) {
+    xs.resize(static_cast<size_t>(a.columns));
+    for (int c = 0; c < a.columns; ++c) {
+        const int64_t n = ArrangementSprite(a, c, r);
+        xs[static_cast<size_t>(c)] = n >= 0 && n < bank.total ? static_cast<int>(n) * bank.width : -1;
+    }
+}
+
+// One line of pixels of a row of cells, picture side `line`, bank side
+// `sprites` (one bank bitmap line): each cell's w pixels go from one to the
+// other. Widths of 8, 16 and 32 get copies of a fixed size, which the
+// compiler turns into a few moves instead of a call for every tile.
+template <int W, bool ToPicture>
+void CopyCells(const std::vector<int>& xs, int w, uint8_t* line, uint8_t* sprites) {
+    const size_t n = W ? static_cast<size_t>(W) : static_cast<size_t>(w);
+    for (const int x : xs) {
+        if (x >= 0) {
+            if (ToPicture)
+                std::memcpy(line, sprites + x, n);
+            else
+                std::memcpy(sprites + x, line, n);
+        } else if (ToPicture) {
+            std::memset(line, kColorBase, n);
+        }
+        line += n;
+    }
+}
+
+template <bool ToPicture>
+void CopyLine(const std::vector<int>& xs, int w, uint8_t* line, uint8_t* sprites) {
+    switch (w) {
+        case 8: CopyCells<8, ToPicture>(xs, w, line, sprites); break;
+        case 16: CopyCells<16, ToPicture>(xs, w, line, sprites); break;
+        case 32: CopyCells<32, ToPicture>(xs, w, line, sprites); break;
+        default: CopyCells<0, ToPicture>(xs, w, line, sprites); break;
+    }
+}
+
+bool PictureFits(const Arrangement& a, const GfxBank& bank, BITMAP* picture) {
+    return picture && Composable(a, bank) && bitmap_color_depth(picture) == 8 &&
+           picture->w == ArrangementPictureWidth(a, bank) && picture->h == ArrangementPictureHeight(a, bank);
+}
+
+}  // namespace
+
 bool ComposeArrangementInto(const Arrangement& a, const GfxBank& bank, BITMAP* picture) {
-    if (!picture || !Composable(a, bank) || picture->w != ArrangementPictureWidth(a, bank) ||
-        picture->h != ArrangementPictureHeight(a, bank))
-        return false;
+    if (!PictureFits(a, bank, picture)) return false;
     const int w = bank.width, h = bank.height;
     BITMAP* sprites = bank.bitmap.get();
+    std::vector<int> xs;
+    // Row by row of pixels, so each picture line is written in one pass.
     for (int r = 0; r < a.rows; ++r) {
-        for (int c = 0; c < a.columns; ++c) {
-            const int64_t n = ArrangementSprite(a, c, r);
-            const int x = c * w;
-            if (n < 0 || n >= bank.total) {
-                for (int y = 0; y < h; ++y) std::fill_n(picture->line[r * h + y] + x, w, kColorBase);
-                continue;
-            }
-            const int sx = static_cast<int>(n) * w;
-            for (int y = 0; y < h; ++y) std::copy_n(sprites->line[y] + sx, w, picture->line[r * h + y] + x);
-        }
+        SpriteColumns(a, bank, r, xs);
+        for (int y = 0; y < h; ++y) CopyLine<true>(xs, w, picture->line[r * h + y], sprites->line[y]);
     }
     return true;
 }
 
 bool StoreArrangementPixels(const Arrangement& a, BITMAP* picture, GfxBank& bank) {
-    if (!picture || !Composable(a, bank) || picture->w != ArrangementPictureWidth(a, bank) ||
-        picture->h != ArrangementPictureHeight(a, bank))
-        return false;
+    if (!PictureFits(a, bank, picture)) return false;
     const int w = bank.width, h = bank.height;
     BITMAP* sprites = bank.bitmap.get();
+    std::vector<int> xs;
     for (int r = 0; r < a.rows; ++r) {
-        for (int c = 0; c < a.columns; ++c) {
-            const int64_t n = ArrangementSprite(a, c, r);
-            if (n < 0 || n >= bank.total) continue;
-            const int sx = static_cast<int>(n) * w;
-            for (int y = 0; y < h; ++y) std::copy_n(picture->line[r * h + y] + c * w, w, sprites->line[y] + sx);
-        }
+        SpriteColumns(a, bank, r, xs);
+        for (int y = 0; y < h; ++y) CopyLine<false>(xs, w, picture->line[r * h + y], sprites->line[y]);
     }
     return true;
 }
