@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <optional>
-#include <fstream>
-#include <sstream>
 
+#include "drivers/driver_file.h"
 #include "drivers/driver_keys.h"
-#include "model/safe_file.h"
+#include "drivers/driver_writer.h"
 #include "model/text.h"
 #include "rom/layout_notation.h"
 
@@ -68,81 +67,6 @@ bool SameArrangement(const Arrangement& a, const Arrangement& b) {
            a.colcodes == b.colcodes && a.rowcodes == b.rowcodes && a.name == b.name;
 }
 
-std::string ReadText(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    std::stringstream buffer;
-    if (ok) buffer << in.rdbuf();
-    return buffer.str();
-}
-
-// Section `section` of the driver text holds exactly `keys` (written after
-// its header, its other lines and comments kept), or is added at the end.
-// Each "[name]" header and "key = value" line is told as the reader tells
-// it; every other line stays as it is.
-std::string WithSection(const std::string& text, const std::string& section,
-                        const std::vector<std::pair<std::string, std::string>>& keys) {
-    const std::string eol = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
-    std::string block;
-    for (const auto& [key, value] : keys) block += key + " = " + value + eol;
-    std::string out;
-    bool inside = false, done = false;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const size_t end = text.find('\n', pos);
-        const size_t next = end == std::string::npos ? text.size() : end + 1;
-        const std::string line = text.substr(pos, next - pos);
-        pos = next;
-        std::string body = line;
-        while (!body.empty() && (body.back() == '\n' || body.back() == '\r')) body.pop_back();
-        const size_t first = body.find_first_not_of(" \t");
-        const std::string trimmed = first == std::string::npos ? "" : body.substr(first);
-        if (!trimmed.empty() && trimmed[0] == '[') {
-            const size_t close = trimmed.find(']');
-            const std::string name = trimmed.substr(1, close == std::string::npos ? std::string::npos : close - 1);
-            inside = !done && EqualsFolded(name, section);
-            out += line;
-            if (inside) {
-                if (out.back() != '\n') out += eol;
-                out += block;
-                done = true;
-            }
-            continue;
-        }
-        if (inside && !trimmed.empty() && trimmed[0] != '#') {
-            const size_t eq = trimmed.find('=');
-            std::string key = trimmed.substr(0, eq);
-            while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.pop_back();
-            const bool ours = std::any_of(keys.begin(), keys.end(), [&](const auto& kv) { return EqualsFolded(kv.first, key); });
-            if (ours) continue;
-        }
-        out += line;
-    }
-    if (!done) {
-        if (!out.empty() && out.back() != '\n') out += eol;
-        out += eol + "[" + section + "]" + eol + block;
-    }
-    return out;
-}
-
-// The one place that writes an arrangement's section: the new text is read
-// back with the driver reader and must give `meant` as section `number`
-// before it goes over the file.
-bool WriteArrangementSection(const std::string& path, const std::string& text, int number, const Arrangement& meant,
-                             int banks, std::string& error) {
-    const std::string updated = WithSection(text, SectionName(number), ArrangementKeys(meant));
-    DriverKeys after;
-    after.Parse(updated);
-    const StoredArrangement back = ReadOne(after, number, banks);
-    if (!back.problem.empty() || !SameArrangement(back.arrangement, meant)) {
-        error = path + " would not read back with the arrangement: " +
-                (back.problem.empty() ? "it reads otherwise" : back.problem);
-        return false;
-    }
-    if (WriteFileSafely(path, updated) != SafeWriteResult::Ok) return error = "Cannot write " + path, false;
-    return true;
-}
-
 }  // namespace
 
 std::vector<StoredArrangement> ReadArrangements(const DriverKeys& keys, int banks) {
@@ -190,12 +114,9 @@ std::vector<std::pair<std::string, std::string>> ArrangementKeys(const Arrangeme
 bool SaveArrangementToDriver(const std::string& path, const Arrangement& a, int banks, int& number,
                              std::string& error) {
     if (a.name.empty()) return error = "An arrangement needs a name to be kept", false;
-    bool ok = false;
-    const std::string text = ReadText(path, ok);
-    if (!ok) return error = "Cannot read " + path, false;
-    DriverKeys keys;
-    keys.Parse(text);
-    const std::vector<StoredArrangement> list = ReadArrangements(keys, banks);
+    DriverFileEdit edit;
+    if (!edit.Load(path, error)) return false;
+    const std::vector<StoredArrangement> list = ReadArrangements(edit.Before(), banks);
     number = 0;
     for (const StoredArrangement& s : list)
         if (EqualsFolded(s.arrangement.name, a.name)) number = s.number;
@@ -205,5 +126,24 @@ bool SaveArrangementToDriver(const std::string& path, const Arrangement& a, int 
             return error = path + " holds arrangement " + std::to_string(kMaxArrangements) + ", the last one a driver can",
                    false;
     }
-    return WriteArrangementSection(path, text, number, a, banks, error);
+    // Key by key, so a key of the section that is not one of these stays.
+    const std::string section = SectionName(number);
+    for (const auto& [key, value] : ArrangementKeys(a)) edit.SetKey(section, key, value);
+    GameDriverRecord before;
+    std::string unused;
+    const bool readBefore = ReadBackModel(edit.Before(), before, unused);
+    ReleaseModel(before);
+    const int n = number;
+    auto check = [&](const DriverKeys& after, std::string& reason) {
+        // The loader reads the file as well as before; the section reads as meant.
+        GameDriverRecord game;
+        const bool read = ReadBackModel(after, game, reason);
+        ReleaseModel(game);
+        if (readBefore && !read) return false;
+        const StoredArrangement back = ReadOne(after, n, banks);
+        if (!back.problem.empty()) return reason = back.problem, false;
+        if (!SameArrangement(back.arrangement, a)) return reason = "it reads otherwise", false;
+        return true;
+    };
+    return edit.Commit("the arrangement", check, error);
 }

@@ -68,7 +68,11 @@ void ApplyArrangePreset(ArrangePreset preset, Arrangement& a) {
 }
 
 void SetArrangementName(Arrangement& a, const std::string& name) {
-    a.name = name.substr(0, kMaxArrangementName);
+    // Blanks at either end are dropped, as a driver file's values lose them.
+    const size_t first = name.find_first_not_of(" \t");
+    const std::string trimmed = first == std::string::npos ? "" : name.substr(first);
+    a.name = trimmed.substr(0, kMaxArrangementName);
+    a.name.erase(a.name.find_last_not_of(" \t") + 1);
 }
 
 int64_t ArrangementSprite(const Arrangement& a, int column, int row) {

@@ -48,7 +48,8 @@ const char* ArrangePresetName(ArrangePreset preset);
 // Sets the column and row codes of `a` for its columns and rows.
 void ApplyArrangePreset(ArrangePreset preset, Arrangement& a);
 
-// Cuts `name` to kMaxArrangementName characters.
+// Sets the name: blanks at its ends dropped, cut to kMaxArrangementName
+// characters.
 void SetArrangementName(Arrangement& a, const std::string& name);
 
 // The sprite number of a cell; may lie outside the bank (or the int range).

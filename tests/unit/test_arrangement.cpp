@@ -77,6 +77,10 @@ TEST(ArrangementModel, NameIsCutToTwentyNineCharacters) {
     EXPECT_EQ(a.name.size(), 29u);
     SetArrangementName(a, std::string(30, 'y'));
     EXPECT_EQ(a.name, std::string(29, 'y'));
+    SetArrangementName(a, "  Ryu walking ");
+    EXPECT_EQ(a.name, "Ryu walking");
+    SetArrangementName(a, "   ");
+    EXPECT_EQ(a.name, "");
 }
 
 TEST(ArrangementModel, FiveHundredTwelvePixelsEachWayAtMost) {

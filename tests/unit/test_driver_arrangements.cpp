@@ -85,8 +85,8 @@ TEST_F(DriverArrangementTest, SavedArrangementsReadBackAndEveryOtherLineStays) {
     ASSERT_TRUE(SaveArrangementToDriver("g.ini", moved, 2, number, error)) << error;
     EXPECT_EQ(number, 1);
     const std::string again = ReadFile("g.ini");
-    EXPECT_NE(again.find("[Arrange1]\nname = LOGO\nbank = 2\nbase = 40\ncolumns = 3\nrows = 2\n"
-                         "colcodes = 0 1 2\nrowcodes = 0 16\n# kept by hand\nnote = mine\n"),
+    EXPECT_NE(again.find("[Arrange1]\n# kept by hand\nname = LOGO\nbank = 2\nbase = 40\ncolumns = 3\n"
+                         "rows = 2\nnote = mine\ncolcodes = 0 1 2\nrowcodes = 0 16\n"),
               std::string::npos)
         << again;
     list = ReadArrangements("g.ini", 2);
