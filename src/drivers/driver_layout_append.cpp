@@ -57,7 +57,7 @@ DriverFileEdit::Check AppendLayout(DriverFileEdit& edit, const DriverLayout& lay
     std::string reason;
     if (!ReadBackModel(edit.Before(), *before, reason)) {
         number = 0;
-        reason = "it does not read now (" + reason + ")";
+        reason += " (already)";
         return [reason](const DriverKeys&, std::string& why) { return why = reason, false; };
     }
     number = before->GfxDecodes + 1;

@@ -2,8 +2,8 @@
 #include <allegro.h>
 
 #include "editor/commands.h"
-#include "palette/palette_editor.h"
-#include "palette/palette_save.h"
+#include "editor/palette_editor.h"
+#include "drivers/palette_save.h"
 
 int AddPaletteCommand() { return AddPalette(); }
 int EditPaletteCommand() { return EditPalette(); }

@@ -4,7 +4,7 @@
 
 #include "editor/main_screen.h"
 #include "model/editor_state.h"
-#include "palette/palette_save.h"
+#include "drivers/palette_save.h"
 #include "palette/palette_view.h"
 #include "undo/history.h"
 

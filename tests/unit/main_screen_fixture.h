@@ -174,4 +174,29 @@ inline bool SameRegion(BITMAP* a, BITMAP* b, int x, int y, int w, int h) {
     return true;
 }
 
+// A driver file the reader reads as the game in GameDriver (its description,
+// layouts and one ROM file of the image's size), for code that writes into
+// the game's driver file and reads it back first.
+inline std::string FakeDriverText() {
+    std::string text = "[General]\nDescription = " + GameDriver.Description + "\n[Layout]\nGfxDecodes = " +
+                       std::to_string(GameDriver.GfxDecodes) + "\nOrientation = " +
+                       std::to_string(GameDriver.Orientation) + "\n";
+    auto list = [](const int32_t* v, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += " " + std::to_string(v[i]);
+        return out;
+    };
+    for (int i = 0; i < GameDriver.GfxDecodes; ++i) {
+        const GfxBank& b = GameDriver.GfxBanks[static_cast<size_t>(i)];
+        const GfxDecode& d = GameDriver.GfxBanksExtra[static_cast<size_t>(i)];
+        const int w = LayoutWidth(b, GameDriver.Orientation), h = LayoutHeight(b, GameDriver.Orientation);
+        text += "[Decode" + std::to_string(i + 1) + "]\nwidth = " + std::to_string(w) + "\nheight = " +
+                std::to_string(h) + "\ntotal = " + std::to_string(b.total) + "\nplanes = " +
+                std::to_string(d.planes) + "\nstart = " + std::to_string(d.start) + "\ncharincrement = " +
+                std::to_string(d.charincrement) + "\nplaneoffsets =" + list(d.planeoffsets, d.planes) +
+                "\nxoffsets =" + list(d.xoffsets, w) + "\nyoffsets =" + list(d.yoffsets, h) + "\n";
+    }
+    return text + "[GraphicsRoms]\nRom1 = 0 " + std::to_string(GameDriver.GfxRomData.size()) + " f.bin\n";
+}
+
 }  // namespace test

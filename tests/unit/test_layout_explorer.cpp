@@ -89,7 +89,7 @@ TEST(DriverLayoutAppendTest, RefusesATextThatDoesNotReadNow) {
                              "[Other]\nGfxDecodes = 2\n", "[Layout]\nGfxDecodes = lots\n"}) {
         std::string reason;
         EXPECT_FALSE(AppendLayoutToDriverText(text, SpriteLayout(), out, number, &reason)) << text;
-        EXPECT_EQ(reason.rfind("it does not read now (", 0), 0u) << reason;
+        EXPECT_EQ(reason.substr(reason.size() - 10), " (already)") << reason;
         EXPECT_EQ(out, "unchanged") << text;
     }
 }
@@ -114,7 +114,7 @@ TEST_F(DriverLayoutFileTest, WritesTheFileOrLeavesItAsItWas) {
     EXPECT_EQ(error, "Cannot read missing.ini");
     test::WriteFile("bad.ini", "[Layout]\n");
     EXPECT_FALSE(AppendLayoutToDriverFile("bad.ini", SpriteLayout(), number, error));
-    EXPECT_EQ(error, "bad.ini would not read back with the new layout: it does not read now (Can't load .ini driver!)");
+    EXPECT_EQ(error, "bad.ini would not read back with the new layout: Can't load .ini driver! (already)");
     EXPECT_EQ(test::ReadFile("bad.ini"), "[Layout]\n");
 }
 
@@ -300,19 +300,6 @@ TEST_F(ExplorerDialogTest, APasteOfSeveralLinesWithLineCommentsReadsAsOne) {
     EXPECT_STREQ(static_cast<const char*>(dialog_[explorer::kTotal].dp), "32");
 }
 
-// The driver file of the fake game of one 8x8 bank of 16 sprites in 2 planes.
-std::string FakeDriver() {
-    const GfxDecode& d = GameDriver.GfxBanksExtra[0];
-    std::string text = "# fake\n[Layout]\nGfxDecodes = 1\n[General]\nDescription = Fake\n[Decode1]\n"
-                       "width = 8\nheight = 8\ntotal = 16\nplanes = 2\nstart = 0\ncharincrement = " +
-                       std::to_string(d.charincrement) + "\nplaneoffsets = " + std::to_string(d.planeoffsets[0]) +
-                       " " + std::to_string(d.planeoffsets[1]) + "\nxoffsets =";
-    for (int i = 0; i < 8; ++i) text += " " + std::to_string(d.xoffsets[i]);
-    text += "\nyoffsets =";
-    for (int i = 0; i < 8; ++i) text += " " + std::to_string(d.yoffsets[i]);
-    return text + "\n[GraphicsRoms]\nRom1 = 0 " + std::to_string(GameDriver.GfxRomData.size()) + " f.bin\n";
-}
-
 // Alt+S on a game: the layout goes into the driver file and into the game as
 // a new bank, which becomes current; a driver file that cannot be written
 // leaves the game as it was.
@@ -322,7 +309,7 @@ protected:
         test::ScreenTest::SetUp();
         test::MakeFakeGame({{8, 8, 16, 2}});
         GameDriver.DriverPath = "fake.ini";
-        test::WriteFile("fake.ini", FakeDriver());
+        test::WriteFile("fake.ini", "# fake\n" + test::FakeDriverText());
         ExploreLayout(OneBitLayout(4));
         dialog_ = LayoutExplorerDialog();
     }
@@ -341,7 +328,8 @@ TEST_F(ExplorerSaveTest, AltSAddsTheBankToTheFileAndTheGame) {
     EXPECT_EQ(GameDriver.GfxBanksExtra[1].charincrement, 64);
     EXPECT_EQ(GameDriver.PaletteCounts[1], 2);  // the group existed already
     const std::string text = test::ReadFile("fake.ini");
-    EXPECT_EQ(text.substr(0, 32), "# fake\n[Layout]\nGfxDecodes = 2\n[");
+    EXPECT_NE(text.find("# fake\n[General]\nDescription = Fake Test Game\n[Layout]\nGfxDecodes = 2\n"),
+              std::string::npos);
     EXPECT_NE(text.find("[Decode2]\nwidth = 8\n"), std::string::npos);
 }
 
@@ -356,7 +344,7 @@ TEST_F(ExplorerSaveTest, ADriverFileThatCannotBeUpdatedChangesNothing) {
     EXPECT_EQ(AltS(), D_REDRAW);
     ASSERT_EQ(test::Prompts().Errors().size(), 1u);
     EXPECT_EQ(test::Prompts().Errors()[0],
-              "fake.ini would not read back with the new layout: it does not read now (Can't load .ini driver!)");
+              "fake.ini would not read back with the new layout: Can't load .ini driver! (already)");
     EXPECT_EQ(GameDriver.GfxDecodes, 1);
     EXPECT_EQ(GameDriver.GfxBanks.size(), 1u);
     EXPECT_EQ(EditorState.CurrentBank, 0);

@@ -8,9 +8,9 @@
 
 #include "main_screen_fixture.h"
 #include "model/editor_state.h"
-#include "palette/palette_editor.h"
+#include "editor/palette_editor.h"
 #include "widgets/drawing.h"
-#include "palette/palette_save.h"
+#include "drivers/palette_save.h"
 #include "palette/palette_view.h"
 #include "test_support.h"
 
@@ -139,7 +139,7 @@ protected:
             GameDriver.PaletteCounts[p] = 0;
         }
         GameDriver.DriverPath = "drivers/test.ini";
-        test::WriteFile("drivers/test.ini", "[General]\nDescription = Editor Test\n");
+        test::WriteFile("drivers/test.ini", test::FakeDriverText());
     }
 };
 

@@ -9,7 +9,7 @@
 #include "editor/undo_commands.h"
 #include "main_screen_fixture.h"
 #include "model/editor_state.h"
-#include "palette/palette_save.h"
+#include "drivers/palette_save.h"
 #include "palette/palette_view.h"
 #include "test_support.h"
 #include "undo/history.h"
@@ -28,6 +28,21 @@ std::vector<PaletteColor> Colors(std::initializer_list<int> levels) {
     }
     return out;
 }
+
+// The driver sections of a game of 8x8 layouts of the given plane counts
+// over a 1024-byte image, so that the reader reads the files saved into.
+std::string Layouts(std::vector<int> planes = {2, 4}) {
+    std::string text = "[Layout]\nGfxDecodes = " + std::to_string(planes.size()) + "\n";
+    for (size_t i = 0; i < planes.size(); ++i) {
+        text += "[Decode" + std::to_string(i + 1) + "]\nwidth = 8\nheight = 8\ntotal = 10\nplanes = " +
+                std::to_string(planes[i]) + "\nstart = 0\ncharincrement = 64\nplaneoffsets =";
+        for (int p = 0; p < planes[i]; ++p) text += " 0";
+        text += "\nxoffsets = 0 1 2 3 4 5 6 7\nyoffsets = 0 8 16 24 32 40 48 56\n";
+    }
+    return text + "[GraphicsRoms]\nRom1 = 0 1024 a.bin\n";
+}
+
+const std::string kGeneral = "[General]\nDescription = x\n" + Layouts();
 
 class PaletteSaveTest : public test::ScreenTest {
 protected:
@@ -68,7 +83,7 @@ TEST_F(PaletteSaveTest, AddPaletteRenumbersTheKeysAndKeepsTheRestOfTheFile) {
     test::WriteFile("drivers/test.ini",
                     "# Palette test driver\n"
                     "[General]\n"
-                    "Description = Palette Test\n"
+                    "Description = Palette Test\n" + Layouts() +
                     "\n"
                     "[Palette]\n"
                     "# the game's own colours\n"
@@ -89,7 +104,7 @@ TEST_F(PaletteSaveTest, AddPaletteRenumbersTheKeysAndKeepsTheRestOfTheFile) {
     EXPECT_EQ(test::ReadFile("drivers/test.ini"),
               "# Palette test driver\n"
               "[General]\n"
-              "Description = Palette Test\n"
+              "Description = Palette Test\n" + Layouts() +
               "\n"
               "[Palette]\n"
               "# the game's own colours\n"
@@ -105,7 +120,7 @@ TEST_F(PaletteSaveTest, AddPaletteRenumbersTheKeysAndKeepsTheRestOfTheFile) {
 
 TEST_F(PaletteSaveTest, ANewPaletteCopiesTheStoredPaletteNotTheView) {
     MakeGame(Colors({1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4}), std::vector<PaletteColor>(16));
-    test::WriteFile("drivers/test.ini", "[General]\nDescription = x\n");
+    test::WriteFile("drivers/test.ini", kGeneral);
     PaletteView.colors[17].r = 50;  // an edit not accepted
     EXPECT_EQ(AddPalette(), D_REDRAW);
     ASSERT_EQ(GameDriver.Palettes[2].size(), 8u);
@@ -128,10 +143,10 @@ TEST_F(PaletteSaveTest, PaletteCommandsWithoutAGameDoNothing) {
 TEST_F(PaletteSaveTest, ADriverPathWithBackslashesIsWritten) {
     MakeGame(Colors({1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4}), {});
     GameDriver.DriverPath = "drivers\\sub\\test.ini";
-    test::WriteFile("drivers/sub/test.ini", "[General]\nDescription = x\n");
+    test::WriteFile("drivers/sub/test.ini", kGeneral);
     EXPECT_TRUE(SavePalettes());
     EXPECT_EQ(test::ReadFile("drivers/sub/test.ini"),
-              "[General]\nDescription = x\n\n[Palette]\nPalette1 = 4 1 1 1  2 2 2  3 3 3  4 4 4  \n");
+              kGeneral + "\n[Palette]\nPalette1 = 4 1 1 1  2 2 2  3 3 3  4 4 4  \n");
 }
 
 TEST_F(PaletteSaveTest, AnUnwritableDriverFileIsReportedAndThePalettesStayInMemory) {
@@ -143,7 +158,7 @@ TEST_F(PaletteSaveTest, AnUnwritableDriverFileIsReportedAndThePalettesStayInMemo
         SCOPED_TRACE(k.name);
         test::Prompts().Reset();
         MakeGame(Colors({1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4}), {});
-        const std::string before = "[General]\nDescription = x\n";
+        const std::string before = kGeneral;
         if (k.readOnly) {
             test::WriteFile("drivers/test.ini", before);
             chmod("drivers/test.ini", 0444);
@@ -170,7 +185,7 @@ TEST_F(PaletteSaveTest, AnUnwritableDriverFileIsReportedAndThePalettesStayInMemo
 
 TEST_F(PaletteSaveTest, TheDriverFileKeepsItsPermissionsAndThePreferencesStayCurrent) {
     MakeGame(Colors({1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4}), {});
-    test::WriteFile("drivers/test.ini", "[General]\nDescription = x\n");
+    test::WriteFile("drivers/test.ini", kGeneral);
     chmod("drivers/test.ini", 0640);
     test::WriteFile("prefs.ini", "[System]\nH_Res = 320\n");
     set_config_file("prefs.ini");
@@ -193,7 +208,7 @@ TEST_F(PaletteSaveTest, PalettesTheReaderCannotTakeBackAreNotWritten) {
             GameDriver.PaletteCounts[p] = 0;
         }
     GameDriver.DriverPath = "big.ini";
-    test::WriteFile("big.ini", "[General]\nDescription = x\n");
+    test::WriteFile("big.ini", "[General]\nDescription = x\n" + Layouts({7, 6}));
     EXPECT_TRUE(PaletteFitsDriverFile(6));
     EXPECT_FALSE(PaletteFitsDriverFile(7));
     EXPECT_FALSE(StorePaletteGroup(7, GameDriver.Palettes[7]));
@@ -211,8 +226,8 @@ TEST_F(PaletteSaveTest, UndoAndRedoOfPaletteChangesRewriteTheDriverFile) {
     InstallUndoHooks();
     MakeGame(Colors({1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4}), {});
     ClearUndoHistory();
-    test::WriteFile("drivers/test.ini", "[General]\nDescription = x\n");
-    const std::string one = "[General]\nDescription = x\n\n[Palette]\nPalette1 = 4 1 1 1  2 2 2  3 3 3  4 4 4  \n";
+    test::WriteFile("drivers/test.ini", kGeneral);
+    const std::string one = kGeneral + "\n[Palette]\nPalette1 = 4 1 1 1  2 2 2  3 3 3  4 4 4  \n";
     EXPECT_EQ(AddPalette(), D_REDRAW);
     EXPECT_EQ(test::ReadFile("drivers/test.ini"),
               one + "Palette2 = 4 1 1 1  2 2 2  3 3 3  4 4 4  \n");
@@ -242,10 +257,10 @@ TEST_F(PaletteSaveTest, UndoAndRedoOfPaletteChangesRewriteTheDriverFile) {
 
 TEST_F(PaletteSaveTest, KeysAfterAGapAreLeftAsTheyAre) {
     MakeGame(Colors({1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4}), {});
-    test::WriteFile("drivers/test.ini", "[Palette]\nPalette1 = 4 0 0 0  0 0 0  0 0 0  0 0 0\n"
+    test::WriteFile("drivers/test.ini", kGeneral + "[Palette]\nPalette1 = 4 0 0 0  0 0 0  0 0 0  0 0 0\n"
                                         "Palette3 = 2 9 9 9  8 8 8\n");
     EXPECT_TRUE(SavePalettes());
-    EXPECT_EQ(test::ReadFile("drivers/test.ini"), "[Palette]\nPalette1 = 4 1 1 1  2 2 2  3 3 3  4 4 4  \n"
+    EXPECT_EQ(test::ReadFile("drivers/test.ini"), kGeneral + "[Palette]\nPalette1 = 4 1 1 1  2 2 2  3 3 3  4 4 4  \n"
                                                   "Palette3 = 2 9 9 9  8 8 8\n");
 }
 

@@ -19,7 +19,7 @@
 #include "model/editor_state.h"
 #include "model/preferences.h"
 #include "mouse_path.h"
-#include "palette/palette_save.h"
+#include "drivers/palette_save.h"
 #include "palette/palette_view.h"
 #include "rom/bank_switch.h"
 #include "rom/bank_sprites.h"

@@ -1,4 +1,4 @@
-#include "palette/palette_editor.h"
+#include "editor/palette_editor.h"
 
 #include <loadpng.h>
 #include <png.h>
@@ -14,7 +14,7 @@
 #include "model/interface_colors.h"
 #include "model/prompts.h"
 #include "model/text.h"
-#include "palette/palette_save.h"
+#include "drivers/palette_save.h"
 #include "palette/palette_swatches.h"
 #include "palette/palette_view.h"
 #include "widgets/callback_button.h"

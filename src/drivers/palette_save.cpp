@@ -1,17 +1,16 @@
-#include "palette/palette_save.h"
-#include "model/file_places.h"
-#include "model/plain_files.h"
+#include "drivers/palette_save.h"
 
 #include <allegro.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
+#include <memory>
 #include <new>
 
+#include "drivers/driver_writer.h"
 #include "model/editor_state.h"
+#include "model/file_places.h"
+#include "model/plain_files.h"
 #include "model/prompts.h"
 #include "model/safe_file.h"
 #include "palette/palette_view.h"
@@ -22,82 +21,8 @@ namespace {
 
 constexpr const char* kPaletteSection = "Palette";
 
-size_t LineCount(const std::string& text) {
-    size_t lines = 0;
-    for (char c : text) lines += c == '\n';
-    if (!text.empty() && text.back() != '\n') ++lines;
-    return lines;
-}
-
-// The library reads a value without its trailing blanks.
-std::string AsRead(std::string value) {
-    while (!value.empty() && value.back() == ' ') value.pop_back();
-    return value;
-}
-
-// A private copy of the driver file that the library's configuration writer
-// edits; removed when it goes.
-class ScratchCopy {
-public:
-    ~ScratchCopy() {
-        if (!path_.empty()) std::remove(path_.c_str());
-    }
-    bool Create(const std::string& text) {
-        std::error_code ec;
-        std::string name = (std::filesystem::temp_directory_path(ec) / "duzuva-driver-XXXXXX").string();
-        if (ec) name = "/tmp/duzuva-driver-XXXXXX";
-        const int fd = mkstemp(name.data());
-        if (fd < 0) return false;
-        path_ = name;
-        const char* at = text.data();
-        size_t left = text.size();
-        while (left > 0) {
-            const ssize_t n = write(fd, at, left);
-            if (n <= 0) {
-                close(fd);
-                return false;
-            }
-            at += n;
-            left -= static_cast<size_t>(n);
-        }
-        return close(fd) == 0;
-    }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-// The library's writer keeps every line of the file, each key as
-// "name = value", and tells nobody when it fails: a copy it wrote whole has
-// at least as many lines as the original, ends its last line, and reads
-// back every key that was set.
-bool WrittenWhole(const std::string& original, const std::string& edited, const std::string& path,
-                  const std::vector<PaletteKey>& keys, const std::vector<std::string>& gone) {
-    if (edited.empty() || edited.back() != '\n') return false;
-    if (LineCount(edited) + gone.size() < LineCount(original)) return false;
-    bool all = true;
-    push_config_state();
-    set_config_file(path.c_str());
-    for (const PaletteKey& k : keys) {
-        const char* now = get_config_string(kPaletteSection, k.key.c_str(), nullptr);
-        if (!now || AsRead(k.value) != now) all = false;
-    }
-    for (const std::string& key : gone)
-        if (get_config_string(kPaletteSection, key.c_str(), nullptr)) all = false;
-    pop_config_state();
-    return all;
-}
-
-int LastKeyNumber(const std::vector<PaletteKey>& keys) {
-    int last = 0;
-    for (const PaletteKey& k : keys) last = std::max(last, std::atoi(k.key.c_str() + 7));
-    return last;
-}
-
 void CannotWrite(const std::string& path) {
-    const char* name = get_filename(path.c_str());
-    ShowError("Palettes not saved: can't write %.60s", name && *name ? name : path.c_str());
+    ShowError("Palettes not saved: can't write %.60s", FileNamePart(path).c_str());
 }
 
 }  // namespace
@@ -123,7 +48,7 @@ bool PaletteFitsDriverFile(int planes) {
     return planes >= 0 && planes < kPaletteGroups && 3 * (1 << planes) + 1 <= kMaxPaletteNumbers;
 }
 
-std::vector<PaletteKey> PaletteKeys(const std::array<std::vector<PaletteColor>, kPaletteGroups>& palettes,
+std::vector<PaletteKey> PaletteKeys(const PaletteGroups& palettes,
                                     const std::array<int32_t, kPaletteGroups>& counts) {
     std::vector<PaletteKey> keys;
     int number = 1;
@@ -146,42 +71,56 @@ std::vector<PaletteKey> PaletteKeys(const std::array<std::vector<PaletteColor>, 
     return keys;
 }
 
-bool WritePaletteKeys(const std::string& driverPath, const std::vector<PaletteKey>& keys) {
-    const std::string path = ForwardSlashes(driverPath);
-
-    // A driver file that vanished would come back holding nothing but the
-    // palettes; a read-only one is refused before anything is written.
-    std::string original;
-    SafeFileWriter out(path);
-    if (!IsRegularFile(path) || !ReadWholeFile(path, original) || !out.Open()) {
-        CannotWrite(path);
-        return false;
-    }
-
-    ScratchCopy scratch;
-    if (!scratch.Create(original)) {
-        CannotWrite(path);
-        return false;
-    }
-    push_config_state();
-    set_config_file(scratch.Path().c_str());
-    for (const PaletteKey& k : keys) set_config_string(kPaletteSection, k.key.c_str(), k.value.c_str());
+DriverFileEdit::Check SetPaletteKeys(DriverFileEdit& edit, const PaletteGroups& palettes,
+                                     const std::array<int32_t, kPaletteGroups>& counts) {
+    const std::vector<PaletteKey> keys = PaletteKeys(palettes, counts);
+    for (const PaletteKey& k : keys) edit.SetKey(kPaletteSection, k.key, k.value);
     // Keys that follow the last one written without a gap would be read as
     // palettes of the game next time; they are left only after an undone
     // Add Palette, and go.
-    std::vector<std::string> gone;
-    for (int n = LastKeyNumber(keys) + 1;; ++n) {
+    for (size_t n = keys.size() + 1;; ++n) {
         const std::string key = "Palette" + std::to_string(n);
-        if (!get_config_string(kPaletteSection, key.c_str(), nullptr)) break;
-        set_config_string(kPaletteSection, key.c_str(), nullptr);
-        gone.push_back(key);
+        if (!edit.Before().KeyLine(kPaletteSection, key)) break;
+        edit.RemoveKey(kPaletteSection, key);
     }
-    pop_config_state();  // writes the copy
+    auto meant = std::make_shared<GameDriverRecord>();
+    std::string reason;
+    if (!ReadBackModel(edit.Before(), *meant, reason)) {
+        reason += " (already)";
+        return [reason](const DriverKeys&, std::string& why) { return why = reason, false; };
+    }
+    // The file as it was with every palette that can be saved in its place.
+    for (int p = 0; p < kPaletteGroups; ++p) {
+        if (!PaletteFitsDriverFile(p) || counts[p] < 1) continue;
+        const size_t colors = static_cast<size_t>(counts[p]) << p;
+        meant->PaletteCounts[p] = counts[p];
+        meant->Palettes[p].assign(palettes[p].begin(), palettes[p].begin() + static_cast<long>(
+                                                                               std::min(colors, palettes[p].size())));
+    }
+    return [meant = std::move(meant)](const DriverKeys& after, std::string& why) {
+        GameDriverRecord read;
+        if (!ReadBackModel(after, read, why)) return false;
+        why = ModelDifference(*meant, read);
+        return why.empty();
+    };
+}
 
-    std::string edited;
-    if (!ReadWholeFile(scratch.Path(), edited) || !WrittenWhole(original, edited, scratch.Path(), keys, gone) ||
-        !out.Write(edited) || !out.Commit()) {
-        CannotWrite(path);
+bool WritePalettes(const std::string& driverPath, const PaletteGroups& palettes,
+                   const std::array<int32_t, kPaletteGroups>& counts) {
+    // A driver file that vanished would come back holding nothing but the
+    // palettes; a read-only one is refused before anything is written.
+    DriverFileEdit edit;
+    std::string error;
+    if (!IsRegularFile(ForwardSlashes(driverPath)) || !edit.Load(driverPath, error)) {
+        CannotWrite(driverPath);
+        return false;
+    }
+    bool refused = false;
+    if (!edit.Commit("the new palettes", SetPaletteKeys(edit, palettes, counts), error, &refused)) {
+        if (refused)
+            ShowError("%s", error.c_str());
+        else
+            CannotWrite(driverPath);
         return false;
     }
     return true;
@@ -195,8 +134,7 @@ bool SavePalettes(GameDriverRecord& game) {
         ShowError("%s", error.c_str());
         return false;
     }
-    const std::vector<PaletteKey> keys = PaletteKeys(game.Palettes, game.PaletteCounts);
-    return WritePaletteKeys(game.DriverPath, keys);
+    return WritePalettes(game.DriverPath, game.Palettes, game.PaletteCounts);
 }
 
 bool SavePalettes() { return SavePalettes(GameDriver); }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "drivers/driver_writer.h"
 #include "model/game_model.h"
 
 // The text of one "Palette%d" value: the colour count and a blank, then each
@@ -24,15 +25,23 @@ struct PaletteKey {
 // The keys of every stored palette, numbered from 1 without gaps: all
 // palettes of fewer planes first, each in its place within its group.
 // Groups whose palettes could not be read back are left out.
-std::vector<PaletteKey> PaletteKeys(const std::array<std::vector<PaletteColor>, kPaletteGroups>& palettes,
+using PaletteGroups = std::array<std::vector<PaletteColor>, kPaletteGroups>;
+std::vector<PaletteKey> PaletteKeys(const PaletteGroups& palettes,
                                     const std::array<int32_t, kPaletteGroups>& counts);
 
-// Sets `keys` in section "Palette" of the driver file at `driverPath` ('\'
-// accepted), keeping every other line of it, through a new file and a
-// rename. The preferences stay the current configuration. False, after an
-// error box, when the file is missing or cannot be written; it is then as
-// it was.
-bool WritePaletteKeys(const std::string& driverPath, const std::vector<PaletteKey>& keys);
+// Sets `edit` up to write every palette that can be saved (the keys of
+// PaletteKeys, and the keys that followed them without a gap removed) and
+// returns the check to commit it with: the file must read back with exactly
+// these palettes and all else as it was.
+DriverFileEdit::Check SetPaletteKeys(DriverFileEdit& edit, const PaletteGroups& palettes,
+                                     const std::array<int32_t, kPaletteGroups>& counts);
+
+// The same on the driver file at `driverPath` ('\' accepted), through the
+// driver writer; the preferences stay the current configuration. False,
+// after an error box, when the file is missing, cannot be written or would
+// not read back with the palettes; it is then as it was.
+bool WritePalettes(const std::string& driverPath, const PaletteGroups& palettes,
+                   const std::array<int32_t, kPaletteGroups>& counts);
 
 // Every stored palette of a game into its driver file; keys that follow the
 // last one without a gap (left by an undone Add Palette) go. False without a
