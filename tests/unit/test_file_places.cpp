@@ -11,7 +11,7 @@
 #include "drivers/listings.h"
 #include "model/file_places.h"
 #include "model/game_model.h"
-#include "palette/palette_save.h"
+#include "drivers/palette_save.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
