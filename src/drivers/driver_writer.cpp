@@ -162,7 +162,7 @@ void DriverFileEdit::SetSection(const std::string& section, const DriverKeyValue
         for (const DriverKeys::SectionLines& s : before_.Sections(section))
             for (const auto& [name, line] : s.keys) {
                 const bool kept = std::any_of(keys.begin(), keys.end(),
-                                              [&](const auto& kv) { return EqualsFolded(kv.first, name); });
+                                              [&name = name](const auto& kv) { return EqualsFolded(kv.first, name); });
                 if (!kept) RemoveLine(line);
             }
     }

@@ -4,7 +4,7 @@
 // last byte chooses the bank's plane count and the region. Checked on every
 // input: a picture read is 8-bit and within the limits, written again in
 // either format it reads back the same, and an import leaves only bank
-// colours.
+// colours or is refused naming a pixel the bank cannot hold.
 #include <allegro.h>
 
 #include <cstring>
@@ -60,9 +60,17 @@ void CheckPicture(BITMAP* picture, const RGB* palette, uint8_t choice) {
         CheckRoundTrip(picture, palette, true);
     }
 
-    // The import: values into a bank's colours, then one sprite's region.
+    // The import: values into a bank's colours (a picture holding a value
+    // the bank cannot is refused whole and names such a pixel), then one
+    // sprite's region.
     const int planes = 1 + choice % kMaxPlanes;
-    WrapToBankColors(picture, planes);
+    PicturePixel outside;
+    if (!ToBankColors(picture, planes, &outside)) {
+        fuzz::Check(outside.x >= 0 && outside.y >= 0 && outside.x < picture->w && outside.y < picture->h &&
+                        picture->line[outside.y][outside.x] == outside.value && outside.value >= (1 << planes),
+                    "a refused picture names no pixel the bank cannot hold");
+        return;
+    }
     const int top = kColorBase + (1 << planes);
     for (int y = 0; y < picture->h; ++y)
         for (int x = 0; x < picture->w; ++x)
