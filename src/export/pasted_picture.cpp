@@ -28,13 +28,18 @@ struct PngWork {
     PngMemory input;
     int keepW, keepH;
     PastedPicture picture;
-    std::vector<uint8_t> rows;     // the kept rows, whole width
-    std::vector<uint8_t> scratch;  // every other row
+    // An interlaced picture's kept rows are whole, as each pass adds to them;
+    // otherwise each row is read into `row` and its kept part copied out.
+    std::vector<uint8_t> rows;
+    std::vector<uint8_t> row;
     size_t rowBytes = 0;
+    bool interlaced = false;
 };
 
+size_t PixelBytes(const PastedPicture& picture) { return picture.indexed ? 1 : 4; }
+
 // Every row of the picture is read, so damage anywhere refuses it; only the
-// rows kept are stored.
+// part kept is stored.
 bool ReadPng(PngWork* work) {
     png_structp png = NewPngMemoryReader(&work->input);
     if (!png) return false;
@@ -49,8 +54,8 @@ bool ReadPng(PngWork* work) {
     }
     png_read_info(png, info);
     png_uint_32 w = 0, h = 0;
-    int depth = 0, type = 0;
-    png_get_IHDR(png, info, &w, &h, &depth, &type, nullptr, nullptr, nullptr);
+    int depth = 0, type = 0, interlace = 0;
+    png_get_IHDR(png, info, &w, &h, &depth, &type, &interlace, nullptr, nullptr);
     if (!Fits(w, h)) png_longjmp(png, 1);
     PastedPicture& picture = work->picture;
     picture.indexed = type == PNG_COLOR_TYPE_PALETTE;
@@ -75,33 +80,25 @@ bool ReadPng(PngWork* work) {
     }
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    const size_t pixelBytes = picture.indexed ? 1 : 4;
     work->rowBytes = png_get_rowbytes(png, info);
-    if (work->rowBytes != size_t{w} * pixelBytes) png_longjmp(png, 1);
+    if (work->rowBytes != size_t{w} * PixelBytes(picture)) png_longjmp(png, 1);
     picture.width = std::min<int>(static_cast<int>(w), work->keepW);
     picture.height = std::min<int>(static_cast<int>(h), work->keepH);
-    work->rows.assign(work->rowBytes * static_cast<size_t>(picture.height), 0);
-    work->scratch.assign(work->rowBytes, 0);
+    const size_t keep = PixelBytes(picture) * static_cast<size_t>(picture.width);
+    work->interlaced = interlace != PNG_INTERLACE_NONE;
+    work->row.assign(work->rowBytes, 0);
+    if (work->interlaced) work->rows.assign(work->rowBytes * static_cast<size_t>(picture.height), 0);
+    picture.pixels.assign(keep * static_cast<size_t>(picture.height), 0);
     for (int pass = 0; pass < passes; ++pass)
         for (png_uint_32 y = 0; y < h; ++y) {
-            png_bytep row = y < static_cast<png_uint_32>(picture.height)
-                                ? work->rows.data() + work->rowBytes * y
-                                : work->scratch.data();
+            const bool kept = y < static_cast<png_uint_32>(picture.height);
+            png_bytep row = kept && work->interlaced ? work->rows.data() + work->rowBytes * y : work->row.data();
             png_read_row(png, row, nullptr);
+            if (kept) std::memcpy(picture.pixels.data() + keep * y, row, keep);
         }
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
-}
-
-// The kept rows cut to the kept width.
-void CutToWidth(PngWork& work) {
-    PastedPicture& picture = work.picture;
-    const size_t pixelBytes = picture.indexed ? 1 : 4;
-    const size_t keep = pixelBytes * static_cast<size_t>(picture.width);
-    picture.pixels.resize(keep * static_cast<size_t>(picture.height));
-    for (int y = 0; y < picture.height; ++y)
-        std::memcpy(picture.pixels.data() + keep * y, work.rows.data() + work.rowBytes * y, keep);
 }
 
 // ---- BMP -------------------------------------------------------------------
@@ -130,9 +127,8 @@ bool BmpHeaderFits(std::span<const uint8_t> b) {
 
 std::optional<PastedPicture> DecodePastedPng(std::span<const uint8_t> bytes, int keepW, int keepH) {
     if (keepW <= 0 || keepH <= 0) return std::nullopt;
-    PngWork work{{bytes.data(), bytes.size(), 0}, keepW, keepH, {}, {}, {}, 0};
+    PngWork work{{bytes.data(), bytes.size(), 0}, keepW, keepH, {}, {}, {}, 0, false};
     if (!ReadPng(&work)) return std::nullopt;
-    CutToWidth(work);
     return std::move(work.picture);
 }
 

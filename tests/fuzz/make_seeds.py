@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes hand-made seeds of the picture, IPS and zip fuzz targets into
-tests/fuzz/corpus/picture, tests/fuzz/corpus/ips and tests/fuzz/corpus/zip
+"""Writes hand-made seeds of the picture, pasted picture, IPS and zip fuzz
+targets into tests/fuzz/corpus/<target>
 (the same files each time: the random bytes come from fixed seeds)."""
 import io
 import os
@@ -41,12 +41,23 @@ def pcx(w, h, pixels, palette):
     return bytes(header) + bytes(body) + b"\x0c" + palette
 
 
-def png(w, h, depth, rows, palette):
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def png(w, h, depth, rows, palette, ctype=3, extra=b""):
     raw = b"".join(b"\0" + r for r in rows)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, depth, 3, 0, 0, 0)) +
-            chunk(b"PLTE", palette) + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, depth, ctype, 0, 0, 0)) +
+            (png_chunk(b"PLTE", palette) if palette else b"") + extra +
+            png_chunk(b"IDAT", zlib.compress(raw)) + png_chunk(b"IEND", b""))
+
+
+def bmp(w, h, bits, rows, palette=b""):
+    stride = (w * bits + 31) // 32 * 4
+    body = b"".join(r + b"\0" * (stride - len(r)) for r in reversed(rows))
+    offset = 14 + 40 + len(palette)
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, bits, 0, len(body), 2835, 2835, len(palette) // 4, 0)
+    return b"BM" + struct.pack("<IHHI", offset + len(body), 0, 0, offset) + info + palette + body
 
 
 def picture_seeds():
@@ -58,6 +69,21 @@ def picture_seeds():
     put("picture", "png_8bit",
         png(6, 4, 8, [bytes(rnd.randrange(16) for _ in range(6)) for _ in range(4)], pal[:48]) + b"\x27")
     put("picture", "png_1bit", png(9, 2, 1, [b"\xa5\x80", b"\x5a\x00"], pal[:6]))
+
+
+def pasted_picture_seeds():
+    # The last byte of an input chooses the part kept and the plane count.
+    rnd = random.Random(27)
+    noise = lambda n: bytes(rnd.randrange(256) for _ in range(n))
+    put("pasted_picture", "rgba_5x4", png(5, 4, 8, [noise(20) for _ in range(4)], b"", 6) + b"\x37")
+    put("pasted_picture", "grey16_3x3", png(3, 3, 16, [noise(6) for _ in range(3)], b"", 0) + b"\x13")
+    put("pasted_picture", "grey_alpha_4x2", png(4, 2, 8, [noise(8) for _ in range(2)], b"", 4) + b"\x55")
+    put("pasted_picture", "rgb_key", png(3, 2, 8, [noise(9) for _ in range(2)], b"", 2,
+                                          png_chunk(b"tRNS", noise(6))) + b"\x21")
+    put("pasted_picture", "palette_alphas", png(6, 3, 4, [noise(3) for _ in range(3)], noise(48), 3,
+                                                png_chunk(b"tRNS", noise(5))) + b"\x63")
+    put("pasted_picture", "bmp24_4x3", bmp(4, 3, 24, [noise(12) for _ in range(3)]) + b"\x44")
+    put("pasted_picture", "bmp8_3x2", bmp(3, 2, 8, [noise(3) for _ in range(2)], noise(1024)) + b"\x71")
 
 
 def ips_seeds():
@@ -112,5 +138,6 @@ def zip_seeds():
 
 if __name__ == "__main__":
     picture_seeds()
+    pasted_picture_seeds()
     ips_seeds()
     zip_seeds()
