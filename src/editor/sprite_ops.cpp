@@ -110,7 +110,7 @@ void PasteSprite() {
         TakeClipboardPicture(sprite->w, sprite->h, palette, PaletteView.count);
     ShowModePointer();
     if (picture.status == ClipboardPictureStatus::Refused) {
-        ShowPictureLoadError();
+        ShowPictureLoadError(picture.problem);
         return;
     }
     BITMAP* source = picture.pixels ? picture.pixels.get() : SpriteClipboard.get();

@@ -20,7 +20,10 @@ void DisplayPictureColors(RGB* palette) { BankPicturePalette(PaletteView.colors,
 ClipboardPicture TakeClipboardPicture(int keepW, int keepH, const RGB* palette, int count) {
     ClipboardPicture result;
     const ClipboardRead read = ReadFromClipboard({kPngType, kBmpType}, kMaxClipboardPicture);
-    if (read.status == ClipboardReadStatus::TooLarge) result.status = ClipboardPictureStatus::Refused;
+    if (read.status == ClipboardReadStatus::TooLarge) {
+        result.status = ClipboardPictureStatus::Refused;
+        result.problem = "The clipboard's picture is too large.";
+    }
     if (read.status != ClipboardReadStatus::Ok) return result;
     const std::optional<PastedPicture> picture = read.data.target == kBmpType
                                                      ? DecodePastedBmp(read.data.bytes, keepW, keepH)
@@ -29,6 +32,7 @@ ClipboardPicture TakeClipboardPicture(int keepW, int keepH, const RGB* palette, 
     if (picture) mapped = MapPictureColors(*picture, palette, count);
     if (!mapped.pixels) {
         result.status = ClipboardPictureStatus::Refused;
+        result.problem = picture ? "There is no memory for the picture." : "The clipboard's picture is damaged.";
         return result;
     }
     result.status = ClipboardPictureStatus::Ok;

@@ -7,6 +7,7 @@
 #include <allegro.h>
 
 #include <cstdint>
+#include <string>
 
 #include "model/game_model.h"
 
@@ -33,6 +34,7 @@ enum class ClipboardPictureStatus {
 
 struct ClipboardPicture {
     ClipboardPictureStatus status = ClipboardPictureStatus::None;
+    std::string problem;  // Refused: why, for the error box
     BitmapPtr pixels;     // screen colours, at most keepW x keepH
     int64_t inexact = 0;  // pixels given the nearest colour
 };

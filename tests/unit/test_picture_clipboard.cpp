@@ -313,6 +313,9 @@ TEST_F(PictureClipboardTest, DamagedOrOversizedPicturesShowTheErrorBoxAndChangeN
         PasteSprite();
         ASSERT_EQ(test::Prompts().asked.size(), 1u);
         EXPECT_EQ(test::Prompts().asked[0].line2, "Unable to load the bitmap");
+        EXPECT_EQ(test::Prompts().asked[0].line3, read.status == ClipboardReadStatus::TooLarge
+                                                      ? "The clipboard's picture is too large."
+                                                      : "The clipboard's picture is damaged.");
         EXPECT_TRUE(HasPattern(9));
         EXPECT_FALSE(CanUndo());
     }
