@@ -9,6 +9,7 @@ source "$(dirname "$0")/lib.sh"
 start_x
 demo_fixture
 check() { python3 "$SOURCE_DIR/tests/e2e/screen_check.py" "$@"; }
+find_text() { python3 "$SOURCE_DIR/tests/e2e/find_text.py" "$@"; }
 BATCH="$(dirname "$DUZUVA_BIN")/duzuva-batch"
 ORIGINAL="$SOURCE_DIR/demo/demo"
 JOURNAL=demo/zeriri/.duzuva-journal
@@ -44,6 +45,37 @@ save() {
   wait_found 25 "$1" "Save complete" || fail "no \"Save complete\" ($1)"
   key Return
 }
+exit_app() {
+  key alt+f
+  key x
+  key x
+  wait_exit 10
+}
+# The demo's files as shipped, no backups.
+fresh_files() {
+  rm -rf demo/zeriri
+  cp "$ORIGINAL"/*.bin demo/
+}
+# A fresh start of the demo, sprite 20 edited and stored a second ago.
+edit_a_second_ago() {
+  fresh_files
+  start_demo
+  to_sprite_bank
+  edit_sprite_20
+  sleep 1
+}
+# The question at the next start, Recover, and the ROM files untouched.
+recover() {
+  wait_found 25 "$1" "Recover the unsaved changes" || fail "no recovery question ($1)"
+  key r
+  wait_until 25 title_is "Duzuva - Duzuva Demo *" || fail "title \"$(title)\" after Recover ($1)"
+  for f in font.bin spr_even.bin spr_odd.bin tiles.bin; do
+    cmp -s "demo/$f" "$ORIGINAL/$f" || fail "recovery changed the ROM file $f ($1)"
+  done
+}
+saved_the_edit() {
+  python3 "$SOURCE_DIR/tests/e2e/save_check.py" drivers/demo.ini demo/zeriri demo 1 "pixel:20:$PX:$PY:1"
+}
 
 # ---- The title and the mark ------------------------------------------------
 start_demo
@@ -56,8 +88,7 @@ save saved
 wait_until 10 title_is "Duzuva - Duzuva Demo" || fail "title \"$(title)\" after Save"
 mark_is " " || fail "the mark stayed after Save"
 [ ! -e "$JOURNAL" ] || fail "the journal stayed after Save"
-python3 "$SOURCE_DIR/tests/e2e/save_check.py" drivers/demo.ini demo/zeriri demo 1 "pixel:20:$PX:$PY:1" ||
-  fail "the save does not hold the edit"
+saved_the_edit || fail "the save does not hold the edit"
 note "the title and the mark come with an edit and go with Save"
 
 # Sprite 5 over sprite 21, then Back undone: back to the saved state.
@@ -71,52 +102,30 @@ key ctrl+z
 wait_until 10 title_is "Duzuva - Duzuva Demo" || fail "title \"$(title)\" after undoing back to the saved state"
 mark_is " " || fail "the mark stayed after undoing back to the saved state"
 note "undoing back to the saved state clears the mark"
-key alt+f
-key x
-key x
-wait_exit 10
+exit_app
 
 # ---- kill -9 ---------------------------------------------------------------
-rm -rf demo/zeriri
-cp "$ORIGINAL"/*.bin demo/
-start_demo
-to_sprite_bank
-edit_sprite_20
-sleep 1
+edit_a_second_ago
 kill -9 "$APP_PID"
 wait "$APP_PID" 2>/dev/null || true
 APP_PID=""
 [ -s "$JOURNAL" ] || fail "no journal after kill -9"
 [ "$(stat -c %a "$JOURNAL")" = 600 ] || fail "journal mode $(stat -c %a "$JOURNAL")"
 start_app demo
-wait_found 25 question "Recover the unsaved changes" || fail "no recovery question after kill -9"
-key r
-wait_until 25 title_is "Duzuva - Duzuva Demo *" || fail "title \"$(title)\" after Recover"
-for f in font.bin spr_even.bin spr_odd.bin tiles.bin; do
-  cmp -s "demo/$f" "$ORIGINAL/$f" || fail "recovery changed the ROM file $f"
-done
+recover question
 to_sprite_bank
 check sprite "$SHOTS/bank1.png" drivers/demo.ini demo 1 0 20 "$(cell_x 20)" "$(cell_y 20)" &&
   fail "the recovered edit is not on screen"
 save recovered-save
-python3 "$SOURCE_DIR/tests/e2e/save_check.py" drivers/demo.ini demo/zeriri demo 1 "pixel:20:$PX:$PY:1" ||
-  fail "Save after Recover does not hold the edit"
+saved_the_edit || fail "Save after Recover does not hold the edit"
 shot after-save >/dev/null
 check sprite "$SHOTS/after-save.png" drivers/demo.ini demo 1 0 20 "$(cell_x 20)" "$(cell_y 20)" ||
   fail "the screen does not show what was saved"
 note "an edit a second before kill -9 is recovered, shown and saved"
-key alt+f
-key x
-key x
-wait_exit 10
+exit_app
 
 # ---- The X server killed under the program ---------------------------------
-rm -rf demo/zeriri
-cp "$ORIGINAL"/*.bin demo/
-start_demo
-to_sprite_bank
-edit_sprite_20
-sleep 1
+edit_a_second_ago
 # SIGTERM, so that the server removes its lock and a new one can start.
 kill "$XVFB_PID"
 wait "$XVFB_PID" 2>/dev/null || true
@@ -134,24 +143,16 @@ note "the X server gone: exit status $status, no crash, the journal kept"
 rm -f "$WORK/display"
 start_x
 start_app demo
-wait_found 25 question-x "Recover the unsaved changes" || fail "no recovery question after the X server went away"
-key r
-wait_until 25 title_is "Duzuva - Duzuva Demo *" || fail "title \"$(title)\" after Recover"
+recover question-x
 save recovered-x
-python3 "$SOURCE_DIR/tests/e2e/save_check.py" drivers/demo.ini demo/zeriri demo 1 "pixel:20:$PX:$PY:1" ||
-  fail "Save after the X server's end does not hold the edit"
-key alt+f
-key x
-key x
-wait_exit 10
+saved_the_edit || fail "Save after the X server's end does not hold the edit"
+exit_app
 
 # ---- A ROM file twice its entry's size --------------------------------------
-rm -rf demo/zeriri
-cp "$ORIGINAL"/*.bin demo/
+fresh_files
 head -c "$(stat -c %s demo/font.bin)" /dev/urandom >tail.bin
 cat "$ORIGINAL/font.bin" tail.bin >demo/font.bin
 cp demo/font.bin long-font.bin
-find_text() { python3 "$SOURCE_DIR/tests/e2e/find_text.py" "$@"; }
 start_app demo
 wait_until 25 title_is "Duzuva - Duzuva Demo" || fail "title \"$(title)\" with the long file"
 save long-1
@@ -161,14 +162,10 @@ find_text "$SHOTS/long-after.png" "Couldn't copy ROM" >/dev/null && fail "a fals
 cmp -s demo/font.bin long-font.bin || fail "saving changed or cut the long file"
 cmp -s demo/zeriri/font.bin long-font.bin || fail "the backup of the long file is not a whole copy"
 note "a ROM file twice its entry's size saved twice keeps its tail"
-key alt+f
-key x
-key x
-wait_exit 10
+exit_app
 
 # ---- A ROM file changed by duzuva-batch while the editor is open -------------
-rm -rf demo/zeriri
-cp "$ORIGINAL"/*.bin demo/
+fresh_files
 start_demo
 "$BATCH" export demo 3 tiles.pcx >/dev/null || fail "duzuva-batch export"
 python3 "$SOURCE_DIR/tests/e2e/picture_tool.py" set tiles.pcx 0 0 \
@@ -184,13 +181,10 @@ wait_found 25 changed "tiles.bin changed on disk" || fail "no question about the
 key c
 sleep 0.5
 shot after-cancel >/dev/null
-python3 "$SOURCE_DIR/tests/e2e/find_text.py" "$SHOTS/after-cancel.png" "Save complete" >/dev/null &&
+find_text "$SHOTS/after-cancel.png" "Save complete" >/dev/null &&
   fail "Cancel saved"
 cmp -s demo/tiles.bin batch-tiles.bin || fail "Cancel wrote over duzuva-batch's change"
 cmp -s demo/spr_even.bin "$ORIGINAL/spr_even.bin" || fail "Cancel wrote the edit"
 note "a file changed by duzuva-batch brings the question; Cancel writes nothing"
-key alt+f
-key x
-key x
-wait_exit 10
+exit_app
 echo PASS

@@ -18,6 +18,7 @@
 #include "rom/bank_sprites.h"
 #include "rom/image_edits.h"
 #include "rom/recovery_journal.h"
+#include "journaled_game.h"
 #include "test_support.h"
 #include "undo/history.h"
 
@@ -41,27 +42,12 @@ void WriteTwoRomGame() {
     test::WriteBytes("two/b.bin", Bytes(32, 0xFF));
 }
 
-class JournalTest : public test::GameDirTest {
+class JournalTest : public test::JournaledGameTest {
 protected:
     void SetUp() override {
-        test::GameDirTest::SetUp();
+        test::JournaledGameTest::SetUp();
         WriteTwoRomGame();
-        JournalEdits(true);
-        ASSERT_TRUE(OpenGame("drivers/two.ini"));
-        test::Prompts().Reset();
-    }
-    void TearDown() override {
-        UnloadGame();
-        JournalEdits(false);
-        CloseJournal();
-        test::GameDirTest::TearDown();
-    }
-    // Sprite n gets pixel (x, y) of colour c through the edit sprite, as
-    // Edit, a paint and Back do.
-    static void Paint(int n, int x, int y, int c) {
-        FetchSprite(GameDriver, 0, n, EditorState.EditSprite.get());
-        putpixel(EditorState.EditSprite.get(), x, y, kColorBase + c);
-        StoreSprite(GameDriver, 0, n, EditorState.EditSprite.get());
+        OpenJournaled("drivers/two.ini");
     }
     // What a new run finds: the game loaded from the files as they are, no
     // journal open, no question asked yet.

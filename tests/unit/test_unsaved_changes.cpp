@@ -19,6 +19,7 @@
 #include "rom/image_edits.h"
 #include "rom/recovery_journal.h"
 #include "rom/rom_stamps.h"
+#include "journaled_game.h"
 #include "test_support.h"
 #include "undo/history.h"
 
@@ -31,31 +32,13 @@ using Bytes = std::vector<uint8_t>;
 const char kRom[] = "tiny/gfx1.bin";
 const char kJournal[] = "tiny/zeriri/.duzuva-journal";
 
-// Tiny (four 8x8 one-plane sprites over 32 bytes of 0x5A), opened as the
-// editor opens it, with its edits journaled as the editor journals them.
-class UnsavedChangesTest : public test::GameDirTest {
+// Tiny: four 8x8 one-plane sprites over 32 bytes of 0x5A.
+class UnsavedChangesTest : public test::JournaledGameTest {
 protected:
     void SetUp() override {
-        test::GameDirTest::SetUp();
+        test::JournaledGameTest::SetUp();
         test::WriteTinyGame();
-        JournalEdits(true);
-        ASSERT_TRUE(OpenGame("drivers/tiny.ini"));
-        test::Prompts().Reset();
-    }
-    void TearDown() override {
-        UnloadGame();
-        JournalEdits(false);
-        CloseJournal();
-        test::GameDirTest::TearDown();
-    }
-
-    static GfxBank& Bank() { return GameDriver.GfxBanks.at(0); }
-
-    // Sprite n gets pixel (x, y) of colour c, as Edit, a paint and Back do.
-    static void Paint(int n, int x, int y, int c) {
-        FetchSprite(GameDriver, 0, n, EditorState.EditSprite.get());
-        putpixel(EditorState.EditSprite.get(), x, y, kColorBase + c);
-        StoreSprite(GameDriver, 0, n, EditorState.EditSprite.get());
+        OpenJournaled("drivers/tiny.ini");
     }
 
     static void ChangeOnDisk(const Bytes& bytes) {
