@@ -9,6 +9,9 @@ with the standard library only from a sprite of the demo's ROM files.
   clip_pictures.py rgba16  FILE DRIVER ROMDIR BANK N PALETTE W H OFF
         a W x H 16-bit RGBA PNG: the sprite's colours at the top left, noise
         elsewhere, and the first OFF pixels of the top row one level redder
+  clip_pictures.py pad     IN OUT BYTES
+        the PNG with a private chunk of BYTES bytes that readers skip, so
+        that xclip hands it over in INCR pieces
 """
 import os
 import random
@@ -67,8 +70,19 @@ def rgba16(path, pic, colours, w, h, off):
     open(path, "wb").write(png(w, h, 16, 6, b"".join(rows)))
 
 
+def pad(src, dst, n):
+    data = open(src, "rb").read()
+    body = bytes(random.Random(n).randrange(256) for _ in range(n))
+    chunk = struct.pack(">I", n) + b"duZv" + body + struct.pack(">I", zlib.crc32(b"duZv" + body))
+    end = data.rindex(b"IEND") - 4
+    open(dst, "wb").write(data[:end] + chunk + data[end:])
+
+
 def main(argv):
     cmd = argv[1]
+    if cmd == "pad":
+        pad(argv[2], argv[3], int(argv[4]))
+        return 0
     if cmd == "hex":
         pic, _ = sprite_and_colours(argv[2], argv[3], int(argv[4]), int(argv[5]), 0)
         print("\n".join("".join("%x" % v for v in row) for row in pic))
