@@ -26,7 +26,7 @@ struct Geometry {
 };
 
 // What makes a job impossible: no layout, a sprite size outside 1..64,
-// planes outside 1..8, or no 8-bit bitmap tall enough. Sprites that do not
+// planes outside 1..7 (the model's limit), or no 8-bit bitmap tall enough. Sprites that do not
 // fit wholly inside the bitmap's width are left out.
 inline CodecResult Prepare(const DecodeJob& job, const BITMAP* bmp, Geometry& g) {
     if (!job.layout) return {CodecFailure::NoLayout};
@@ -34,7 +34,7 @@ inline CodecResult Prepare(const DecodeJob& job, const BITMAP* bmp, Geometry& g)
     if (job.width < 1 || job.width > kMaxSpriteSide) return {CodecFailure::SpriteSize};
     if (job.height < 1 || job.height > kMaxSpriteSide) return {CodecFailure::SpriteSize};
     const int planes = job.layout->planes;
-    if (planes < 1 || planes > kMaxPlaneOffsets) return {CodecFailure::Planes};
+    if (planes < 1 || planes > kMaxPlanes) return {CodecFailure::Planes};
     if (bitmap_color_depth(const_cast<BITMAP*>(bmp)) != 8) return {CodecFailure::BitmapShape};
     g.w = job.width;
     g.h = job.height;

@@ -140,7 +140,7 @@ std::vector<ByteRange> SpriteFootprint(const DecodeJob& job, int first, int coun
     std::vector<ByteRange> ranges;
     const GfxDecode* layout = job.layout;
     if (!layout || count <= 0 || job.width < 1 || job.height < 1 || job.width > kMaxSpriteSide ||
-        job.height > kMaxSpriteSide || layout->planes < 1 || layout->planes > kMaxPlaneOffsets)
+        job.height > kMaxSpriteSide || layout->planes < 1 || layout->planes > kMaxPlanes)
         return ranges;
     const auto [xlo, xhi] = std::minmax_element(layout->xoffsets, layout->xoffsets + job.width);
     const auto [ylo, yhi] = std::minmax_element(layout->yoffsets, layout->yoffsets + job.height);

@@ -87,7 +87,8 @@ std::string BankTotalProblem(int32_t width, int32_t height, int64_t total) {
 std::string TotalProblem(int32_t width, int32_t height, int64_t total, int32_t increment, int64_t imageBytes) {
     if (std::string problem = BankTotalProblem(width, height, total); !problem.empty()) return problem;
     // Counted from the image's start, so that the start can move through the
-    // image under the same total.
+    // image under the same total. Without an image there is nothing to count.
+    if (imageBytes <= 0) return {};
     const int64_t inside = SpritesInImage(0, increment, imageBytes);
     if (total > inside)
         return Format("Total must be 1 to %lld: the image holds that many", static_cast<long long>(inside));

@@ -6,6 +6,8 @@
 #include <numeric>
 #include <vector>
 
+#include "rom/layout_fields.h"
+
 namespace {
 
 constexpr const char* kMemberNames[] = {"width",     "height",    "total",     "planes",
@@ -23,12 +25,17 @@ struct Value {
 // Magnitudes beyond this are refused before they can overflow.
 constexpr int64_t kLimit = int64_t{1} << 40;
 
+// Brackets and signs nest at most this deep: each level is a call of the
+// reader, so a text of thousands of "(" must not exhaust the stack.
+constexpr int kMaxNesting = 64;
+
 class Reader {
 public:
     explicit Reader(std::string_view text) : s_(text) {}
 
     bool Fail() { return ok_ = false; }
     bool ok() const { return ok_; }
+    bool TooDeep() const { return tooDeep_; }
 
     void Skip() {
         for (;;) {
@@ -162,7 +169,19 @@ public:
         }
     }
 
+    // One level deeper for as long as it lives.
+    struct Level {
+        explicit Level(Reader& r) : r_(r) { ++r_.depth_; }
+        ~Level() { --r_.depth_; }
+        Reader& r_;
+    };
+
     bool Unary(Value& v) {
+        Level level(*this);
+        if (depth_ > kMaxNesting) {
+            tooDeep_ = true;
+            return Fail();
+        }
         if (Accept('-')) {
             if (!Unary(v) || v.hasFrac) return Fail();
             v.constant = -v.constant;
@@ -252,6 +271,8 @@ private:
     std::string_view s_;
     size_t p_ = 0;
     bool ok_ = true;
+    int depth_ = 0;
+    bool tooDeep_ = false;
 };
 
 // n/d of the image's bits; false when the product does not fit.
@@ -302,6 +323,10 @@ bool ReadLayoutNotation(std::string_view text, int64_t imageBytes, NotationLayou
         bool ok = member < 4 ? in.Expr(scalar[member])
                  : member < 7 ? in.List(lists[member - 4])
                               : in.Expr(increment);
+        if (in.TooDeep()) {
+            error = "Brackets nest deeper than " + std::to_string(kMaxNesting) + " levels";
+            return false;
+        }
         if (!ok || !in.ok()) return fail(member);
     }
     in.Accept(',');
@@ -320,9 +345,18 @@ bool ReadLayoutNotation(std::string_view text, int64_t imageBytes, NotationLayou
         if (total.constant != 0) return fail(2);
         if (!FracOfImage(imageBits / inc, total.num, total.den, t)) return fail(2);
     }
+    // The total before anything is computed from it: a bank's pixels and
+    // the image bound it.
     if (t < 1 || t > std::numeric_limits<int32_t>::max()) return fail(2);
+    if (std::string problem = TotalProblem(layout.width, layout.height, t, inc, imageBytes); !problem.empty()) {
+        error = problem;
+        return false;
+    }
     layout.total = static_cast<int32_t>(t);
-    if (!Plain(scalar[3], 1, kMaxPlaneOffsets, layout.decode.planes)) return fail(3);
+    if (!Plain(scalar[3], 1, kMaxPlanes, layout.decode.planes)) {
+        error = "Planes must be 1 to " + std::to_string(kMaxPlanes);
+        return false;
+    }
     const size_t counts[3] = {static_cast<size_t>(layout.decode.planes), static_cast<size_t>(layout.width),
                               static_cast<size_t>(layout.height)};
     int32_t* targets[3] = {layout.decode.planeoffsets, layout.decode.xoffsets, layout.decode.yoffsets};

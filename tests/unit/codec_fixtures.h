@@ -83,7 +83,7 @@ inline void FillRandom(BITMAP* bmp, std::mt19937& rng) {
 }
 
 // Layouts the way real games have them: packed, planar, 1-bit, planes a
-// byte apart, 3 bits over 12 x 10, 8 planes. charincrement is left 0.
+// byte apart, 3 bits over 12 x 10, 7 planes. charincrement is left 0.
 struct RegularLayout {
     GfxDecode layout;
     int w, h;
@@ -105,10 +105,10 @@ inline std::vector<RegularLayout> RegularLayouts() {
     Series(odd.xoffsets, 12, 0, 3);
     Series(odd.yoffsets, 10, 0, 36);
     out.push_back({odd, 12, 10});
-    GfxDecode eight = Layout(8, 0, 0, {0, 1, 2, 3, 4, 5, 6, 7}, {}, {});
-    Series(eight.xoffsets, 8, 0, 8);
-    Series(eight.yoffsets, 8, 0, 64);
-    out.push_back({eight, 8, 8});
+    GfxDecode seven = Layout(7, 0, 0, {0, 1, 2, 3, 4, 5, 6}, {}, {});
+    Series(seven.xoffsets, 8, 0, 8);
+    Series(seven.yoffsets, 8, 0, 64);
+    out.push_back({seven, 8, 8});
     return out;
 }
 
@@ -137,7 +137,7 @@ inline int Pick(std::mt19937& rng, int lo, int hi) {
 inline void MakeRandomCase(std::mt19937& rng, RandomCase& c) {
     GfxDecode& L = c.layout;
     L = GfxDecode{};
-    L.planes = Pick(rng, 1, 8);
+    L.planes = Pick(rng, 1, kMaxPlanes);
     const bool big = Pick(rng, 0, 9) == 0;
     int w = big ? Pick(rng, 1, 64) : Pick(rng, 1, 16);
     int h = big ? Pick(rng, 1, 64) : Pick(rng, 1, 16);

@@ -170,13 +170,17 @@ TEST_P(DecodeForms, QuarterTurnsOfANonSquareSpriteExchangeItsSize) {
     }
 }
 
-TEST_P(DecodeForms, EightPlanesWrapAt256) {
-    const GfxDecode L = Layout(8, 0, 8, {0, 1, 2, 3, 4, 5, 6, 7}, {0}, {0});
+// Seven planes, the most the model holds, reach colour 127; an eighth plane
+// is refused rather than wrapped past the palette.
+TEST_P(DecodeForms, SevenPlanesReachColour127AndEightAreRefused) {
+    const GfxDecode L = Layout(7, 0, 8, {1, 2, 3, 4, 5, 6, 7}, {0}, {0});
     const std::vector<uint8_t> rom = {0xFF, 0xEE, 0x00, 0x80, 0x01};
     const DecodeJob j = Job(L, 1, 1, 5, 0);
     BitmapPtr bmp = BankBitmap(j, 0);
     Decode(j, rom, bmp.get());
-    EXPECT_EQ(Pixels(bmp.get()), (std::vector<uint8_t>{16, 255, 17, 145, 18}));
+    EXPECT_EQ(Pixels(bmp.get()), (std::vector<uint8_t>{17 + 127, 17 + 110, 17, 17, 18}));
+    const GfxDecode eight = Layout(8, 0, 8, {0, 1, 2, 3, 4, 5, 6, 7}, {0}, {0});
+    EXPECT_EQ(TryDecode(Job(eight, 1, 1, 5, 0), rom, bmp.get()).failure, CodecFailure::Planes);
 }
 
 TEST_P(DecodeForms, BitAddressesAreSixtyFourBits) {

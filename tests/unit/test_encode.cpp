@@ -110,11 +110,12 @@ TEST_P(EncodeForms, ColourNumbersWrapInTwosComplement) {
     const GfxDecode two = Layout(2, 0, 8, {0, 1}, {0}, {0});
     const std::vector<uint8_t> pixels2 = {16, 21, 17, 20, 0, 255};
     const std::vector<uint8_t> colours2 = {3, 0, 0, 3, 3, 2};  // low 2 bits of pixel - 17
-    // Eight planes: the whole byte.
-    const GfxDecode eight = Layout(8, 0, 8, {0, 1, 2, 3, 4, 5, 6, 7}, {0}, {0});
-    const std::vector<uint8_t> pixels8 = {16, 255, 17, 0, 145};
-    const std::vector<uint8_t> colours8 = {255, 238, 0, 239, 128};
-    for (auto [L, pixels, colours] : {std::tuple{&two, &pixels2, &colours2}, std::tuple{&eight, &pixels8, &colours8}}) {
+    // Seven planes, the most the model holds: the byte but its top bit
+    // (cleared in the 0x3F the ROM starts from), pixel - 17 cut to 7 bits.
+    const GfxDecode seven = Layout(7, 0, 8, {1, 2, 3, 4, 5, 6, 7}, {0}, {0});
+    const std::vector<uint8_t> pixels7 = {16, 255, 17, 0, 145};
+    const std::vector<uint8_t> colours7 = {127, 110, 0, 111, 0};
+    for (auto [L, pixels, colours] : {std::tuple{&two, &pixels2, &colours2}, std::tuple{&seven, &pixels7, &colours7}}) {
         const int n = static_cast<int>(pixels->size());
         const DecodeJob j = Job(*L, 1, 1, n, 0);
         BitmapPtr bmp = BankBitmap(j);
@@ -123,7 +124,7 @@ TEST_P(EncodeForms, ColourNumbersWrapInTwosComplement) {
         Encode(j, bmp.get(), rom);
         for (int i = 0; i < n; ++i) {
             const int planes = L->planes;
-            const uint8_t expected = planes == 8 ? (*colours)[i] : static_cast<uint8_t>(((*colours)[i] << 6) | 0x3F);
+            const uint8_t expected = planes == 7 ? (*colours)[i] : static_cast<uint8_t>(((*colours)[i] << 6) | 0x3F);
             EXPECT_EQ(rom[i], expected) << "planes " << planes << " pixel " << int((*pixels)[i]);
         }
     }

@@ -43,10 +43,10 @@ struct RowCase {
 
 std::vector<RowCase> RowCases() {
     std::vector<RowCase> out;
-    for (int bits : {2, 4, 8})
+    for (int bits : {2, 4, 7})
         for (int w : {8, 16, 24, 12})
             out.push_back({"packed" + std::to_string(bits) + "_w" + std::to_string(w), Packed(bits, w, 4), w, 4});
-    for (int planes : {1, 2, 4, 8}) out.push_back({"planar" + std::to_string(planes), Planar(planes, 16, 6, 600), 16, 6});
+    for (int planes : {1, 2, 4, 7}) out.push_back({"planar" + std::to_string(planes), Planar(planes, 16, 6, 600), 16, 6});
     out.push_back({"planar_narrow", Planar(3, 12, 5, 700), 12, 5});
     return out;
 }

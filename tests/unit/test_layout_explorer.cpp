@@ -300,6 +300,52 @@ TEST_F(ExplorerDialogTest, APasteOfSeveralLinesWithLineCommentsReadsAsOne) {
     EXPECT_STREQ(static_cast<const char*>(dialog_[explorer::kTotal].dp), "32");
 }
 
+// A total is checked against what a bank may hold and what the image holds
+// before anything is computed from it, at the limit and one past it.
+TEST(ExplorerFieldsTest, TotalsAtAndPastTheLimits) {
+    ExplorerFields big = Fields();
+    big.width = big.height = "64";
+    big.increment = "1";
+    big.start = "0";
+    big.xoffsets = big.yoffsets = "";
+    for (int i = 0; i < 64; ++i) {
+        big.xoffsets += std::to_string(i) + " ";
+        big.yoffsets += std::to_string(64 * i) + " ";
+    }
+    const struct {
+        ExplorerFields fields;
+        const char* total;
+        int64_t image;
+        const char* message;  // "" when it reads
+    } cases[] = {
+        {big, "32768", 1 << 20, ""},
+        {big, "32769", 1 << 20, "Total must be 1 to 32768: a bank holds 128 Mpixels"},
+        {big, "2147483647", 1 << 20, "Total must be 1 to 32768: a bank holds 128 Mpixels"},
+        {Fields(), "512", 1024, ""},
+        {Fields(), "513", 1024, "Total must be 1 to 512: the image holds that many"},
+    };
+    for (const auto& c : cases) {
+        ExplorerFields f = c.fields;
+        f.total = c.total;
+        ExplorerLayout out;
+        std::string message;
+        EXPECT_EQ(ReadExplorerFields(f, c.image, out, message), !*c.message) << c.total;
+        EXPECT_EQ(message, c.message) << c.total;
+    }
+    // The model refuses the same totals, so no bank bitmap size can overflow.
+    DriverLayout l = SpriteLayout();
+    l.total = 0x7fffffff;
+    GameDriverRecord game;
+    std::string reason;
+    EXPECT_FALSE(AddLayoutToGame(game, l, reason));
+    EXPECT_EQ(reason, "Total must be 1 to 33554432: a bank holds 128 Mpixels");
+    EXPECT_TRUE(game.GfxBanks.empty());
+    l.total = 33554432;
+    ASSERT_TRUE(AddLayoutToGame(game, l, reason)) << reason;
+    EXPECT_TRUE(BankBitmapFits(game.GfxBanks[0]));
+    EXPECT_EQ(game.GfxBanks[0].hovered, 33554432 + kNoSpriteOffset);
+}
+
 // Alt+S on a game: the layout goes into the driver file and into the game as
 // a new bank, which becomes current; a driver file that cannot be written
 // leaves the game as it was.

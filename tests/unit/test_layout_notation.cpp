@@ -113,7 +113,15 @@ TEST(LayoutNotationTest, BrokenTextsNameTheFirstMemberAndChangeNothing) {
         {"{ 8, 8 }", "Cannot read the total"},
         {"{ 8,8, RGN_FRAC(1,1)+3, 2, {4,0}, {STEP8(0,1)}, {STEP8(0,16)}, 16*8 }", "Cannot read the total"},
         {"{ 8,8, RGN_FRAC(3,2), 2, {4,0}, {STEP8(0,1)}, {STEP8(0,16)}, 16*8 }", "Cannot read the total"},
-        {"{ 8,8, 512, 9, {4,0}, {STEP8(0,1)}, {STEP8(0,16)}, 16*8 }", "Cannot read the planes"},
+        {"{ 8,8, 512, 9, {4,0}, {STEP8(0,1)}, {STEP8(0,16)}, 16*8 }", "Planes must be 1 to 7"},
+        // Eight planes fit the offset table but not the model's palettes.
+        {"{ 8,8, 8, 8, {0,1,2,3,4,5,6,7}, {STEP8(0,8)}, {STEP8(0,64)}, 64*8 }", "Planes must be 1 to 7"},
+        // Totals past what a bank holds (64x64 sprites: 32768 of them) or
+        // past the 8192-byte image (at one bit a sprite: 65536).
+        {"{ 64,64, 32769, 1, {0}, {STEP32(0,1),STEP32(32,1)}, {STEP32(0,64),STEP32(2048,64)}, 1 }",
+         "Total must be 1 to 32768: a bank holds 128 Mpixels"},
+        {"{ 8,8, 65537, 1, {0}, {STEP8(0,1)}, {STEP8(0,8)}, 1 }", "Total must be 1 to 65536: the image holds that many"},
+        {"{ 8,8, RGN_FRAC(1,1), 1, {0}, {STEP8(0,1)}, {STEP8(0,8)}, 64 }", ""},
         {"{ 8,8, 512, 2, {4}, {STEP8(0,1)}, {STEP8(0,16)}, 16*8 }", "Cannot read the plane offsets"},
         {"{ 8,8, 512, 2, {4,-8}, {STEP8(0,1)}, {STEP8(0,16)}, 16*8 }", "Cannot read the plane offsets"},
         {"{ 8,8, 512, 2, {4,0}, {STEP9(0,1)}, {STEP8(0,16)}, 16*8 }", "Cannot read the x offsets"},
@@ -129,6 +137,10 @@ TEST(LayoutNotationTest, BrokenTextsNameTheFirstMemberAndChangeNothing) {
         NotationLayout out;
         out.width = 77;
         std::string error;
+        if (!*c.error) {  // a case at the limits that reads
+            EXPECT_TRUE(ReadLayoutNotation(c.text, 8192, out, error)) << c.text << ": " << error;
+            continue;
+        }
         EXPECT_FALSE(ReadLayoutNotation(c.text, 8192, out, error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
         EXPECT_EQ(out.width, 77) << c.text;
@@ -187,6 +199,29 @@ TEST(LayoutNotationTest, ArithmeticAndComments) {
     EXPECT_EQ(out.decode.planeoffsets[0], 3);
     EXPECT_EQ(Values(out.decode.xoffsets, 8), (std::vector<int32_t>{0, 1, 2, 3, 8, 10, 13, 15}));
     EXPECT_EQ(out.decode.charincrement, 128);
+}
+
+// Brackets and signs nested past the limit are an error, not a deep
+// recursion; at the limit they read.
+TEST(LayoutNotationTest, NestingPastTheLimitIsRefused) {
+    auto nested = [](int depth, const char* open, const char* close) {
+        std::string width;
+        for (int i = 0; i < depth; ++i) width += open;
+        width += "8";
+        for (int i = 0; i < depth; ++i) width += close;
+        return "{ " + width + ",8, 1, 1, {0}, {STEP8(0,1)}, {STEP8(0,8)}, 64 }";
+    };
+    NotationLayout out;
+    std::string error;
+    EXPECT_TRUE(ReadLayoutNotation(nested(60, "(", ")"), 8192, out, error)) << error;
+    for (int depth : {65, 100000}) {
+        out.width = 77;
+        EXPECT_FALSE(ReadLayoutNotation(nested(depth, "(", ")"), 8192, out, error));
+        EXPECT_EQ(error, "Brackets nest deeper than 64 levels");
+        EXPECT_FALSE(ReadLayoutNotation(nested(depth, "-", ""), 8192, out, error));
+        EXPECT_EQ(error, "Brackets nest deeper than 64 levels");
+        EXPECT_EQ(out.width, 77);
+    }
 }
 
 }  // namespace
