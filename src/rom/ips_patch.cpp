@@ -239,7 +239,8 @@ IpsOutcome ApplyIpsPatch(int fd, std::span<uint8_t> file) {
             uint8_t value;
             if (!in.Number(2, run) || !in.Read(&value, 1)) return failed(IpsStatus::Cut);
             if (offset + uint64_t{run} > size) return IpsOutcome{IpsStatus::PastTheEnd, int64_t{offset} + run};
-            std::memset(file.data() + offset, value, run);
+            // An empty file has no data pointer, and a run of 0 changes nothing.
+            if (run != 0) std::memset(file.data() + offset, value, run);
         } else {
             if (offset + uint64_t{count} > size) return IpsOutcome{IpsStatus::PastTheEnd, int64_t{offset} + count};
             if (!in.Read(file.data() + offset, count)) return failed(IpsStatus::Cut);

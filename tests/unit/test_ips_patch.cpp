@@ -2,6 +2,10 @@
 // as the format has them, and ROM files rebuilt from backups and patches,
 // including patches written by hand the way other tools write them, and
 // patches that are broken.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "rom/ips_patch.h"
 #include "patch_fixtures.h"
 
 namespace {
@@ -289,3 +293,17 @@ TEST_F(PatchTest, AReadOnlyRomIsLeftAsItWas) {
 }
 
 }  // namespace
+
+// Records of length 0 over an empty file (a fuzzer's find): nothing is
+// written through the empty file's missing data pointer.
+TEST_F(PatchTest, EmptyRecordsOverAnEmptyFileChangeNothing) {
+    for (const Bytes& patch : {Text("PATCH") + Rle(0, 0, 0x41) + Text("EOF"),
+                               Text("PATCH") + Num(0, 3) + Num(0, 2) + Num(0, 2) + Bytes{7} + Text("EOF")}) {
+        test::WriteBytes("empty.ips", patch);
+        const int fd = open("empty.ips", O_RDONLY);
+        ASSERT_GE(fd, 0);
+        const IpsOutcome outcome = ApplyIpsPatch(fd, std::span<uint8_t>());
+        close(fd);
+        EXPECT_EQ(outcome.status, IpsStatus::Applied);
+    }
+}
