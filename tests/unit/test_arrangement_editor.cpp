@@ -7,6 +7,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "undo/history.h"
 #include "widgets/desktop_clipboard.h"
 #include "widgets/widgets.h"
+#include "widgets/callback_button.h"
 #include "export/picture_file.h"
 
 namespace {
@@ -206,6 +208,84 @@ TEST_F(ArrangementEditorTest, FieldsGiveTheArrangementOrSayWhy) {
         EXPECT_EQ(why, k.why);
     }
     EXPECT_FALSE(ArrangementFromFields(f, 3, a, why));
+}
+
+// The editor's dialog driven as a user would: its keys broadcast, its
+// buttons pressed, with a scripted responder choosing the files.
+std::function<void(DIALOG*)> g_drive;
+int DriveDialog(DIALOG* dialog, int) {
+    g_drive(dialog);
+    return -1;
+}
+
+DIALOG* Find(DIALOG* dialog, const char* label) {
+    for (DIALOG* d = dialog; d->proc; ++d)
+        if (d->dp && d->proc == CallbackButton && std::string(static_cast<const char*>(d->dp)) == label) return d;
+    return nullptr;
+}
+
+void Press(DIALOG* dialog, const char* label) {
+    DIALOG* button = Find(dialog, label);
+    ASSERT_TRUE(button) << label;
+    reinterpret_cast<ButtonCallback>(button->dp2)(button);
+}
+
+TEST_F(ArrangementEditorTest, EditorKeysScrollAndItsButtonsExportImportAndAccept) {
+    test::MakeFakeGame({{16, 16, 64, 4}});
+    test::MemoryScreen screen;
+    Arrangement a;
+    a.columns = 32;  // 512 x 32: scrolls across
+    a.rows = 2;
+    ApplyArrangePreset(ArrangePreset::RowByRow, a);
+    std::vector<int> sprite9;
+    g_drive = [&](DIALOG* dialog) {
+        DIALOG* view = nullptr;
+        for (DIALOG* d = dialog; d->proc; ++d)
+            if (d->proc == ArrangementView) view = d;
+        ASSERT_TRUE(view);
+        ArrangementEdit& e = *static_cast<ArrangementEdit*>(view->dp);
+        EXPECT_EQ(e.zoom, 1);
+        int used = 0;
+        dialog_message(dialog, MSG_XCHAR, KEY_RIGHT << 8, &used);
+        dialog_message(dialog, MSG_XCHAR, KEY_RIGHT << 8, &used);
+        EXPECT_EQ(e.scrollX, 16);
+        dialog_message(dialog, MSG_XCHAR, KEY_LEFT << 8, &used);
+        EXPECT_EQ(e.scrollX, 8);
+        dialog_message(dialog, MSG_XCHAR, KEY_UP << 8, &used);
+        EXPECT_EQ(e.scrollY, 0);
+        // Export, change one pixel of sprite 9 in the file, import, accept.
+        test::Prompts().fileAnswers.push_back("arr.png");
+        Press(dialog, "E&xport...");
+        RGB palette[256];
+        BitmapPtr picture = ReadPicture("arr.png", palette);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->w, 512);
+        EXPECT_EQ(getpixel(picture.get(), 9 * 16 + 3, 2) + kColorBase, getpixel(e.picture.get(), 9 * 16 + 3, 2));
+        putpixel(picture.get(), 9 * 16 + 3, 2, (getpixel(picture.get(), 9 * 16 + 3, 2) + 1) % 16);
+        ASSERT_EQ(WritePicture("arr.png", picture.get(), palette), PictureWriteResult::Ok);
+        test::Prompts().fileAnswers.push_back("arr.png");
+        Press(dialog, "&Import...");
+        EXPECT_EQ(getpixel(e.picture.get(), 9 * 16 + 3, 2), getpixel(picture.get(), 9 * 16 + 3, 2) + kColorBase);
+        sprite9 = {getpixel(picture.get(), 9 * 16 + 3, 2) + kColorBase};
+        // A picture of another size changes nothing.
+        BitmapPtr small(create_bitmap_ex(8, 16, 16));
+        clear_to_color(small.get(), 1);
+        ASSERT_EQ(WritePicture("small.png", small.get(), palette), PictureWriteResult::Ok);
+        test::Prompts().fileAnswers.push_back("small.png");
+        Press(dialog, "&Import...");
+        EXPECT_EQ(getpixel(e.picture.get(), 0, 0) == kColorBase + 1 && getpixel(e.picture.get(), 1, 1) == kColorBase + 1,
+                  false);
+        Press(dialog, "&Accept");
+    };
+    SetArrangementDialogRunner(DriveDialog);
+    EXPECT_TRUE(RunArrangementEditor(a));
+    ASSERT_EQ(sprite9.size(), 1u);
+    EXPECT_EQ(test::BankPixel(0, 9, 3, 2), sprite9[0]);
+    EXPECT_EQ(UndoSteps(), 1u);
+    const auto& asked = test::Prompts().asked;
+    bool sizeTold = false;
+    for (const test::Prompt& p : asked) sizeTold = sizeTold || p.line1 == "The picture is 16 x 16;";
+    EXPECT_TRUE(sizeTold);
 }
 
 // The Arrange dialog as the bank view opens it, recorded instead of run.
