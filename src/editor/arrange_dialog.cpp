@@ -136,21 +136,13 @@ void Reopen(DialogState& s, int index) {
     s.preset = -1;
 }
 
-int PresetListProc(int msg, DIALOG* d, int c) {
+// A list whose row, once clicked or reached by a key, is taken at once.
+template <void (*Chosen)(DialogState&, int)>
+int ChoosingListProc(int msg, DIALOG* d, int c) {
     const int before = d->d1;
     const int result = ListProc(msg, d, c);
     if (g_state && (msg == MSG_CLICK || (msg == MSG_CHAR && d->d1 != before))) {
-        ApplyPreset(*g_state, d->d1);
-        RedrawAll();
-    }
-    return result;
-}
-
-int SavedListProc(int msg, DIALOG* d, int c) {
-    const int before = d->d1;
-    const int result = ListProc(msg, d, c);
-    if (g_state && (msg == MSG_CLICK || (msg == MSG_CHAR && d->d1 != before))) {
-        Reopen(*g_state, d->d1);
+        Chosen(*g_state, d->d1);
         RedrawAll();
     }
     return result;
@@ -258,10 +250,10 @@ void BuildDialog(DialogState& s) {
     g_dialog[kRowLabel] = Label(6, 61, "Row codes");
     g_dialog[kRowCodes] = Field(80, 60, 234, b.rowcodes, sizeof b.rowcodes);
     g_dialog[kPresetLabel] = Label(6, 76, "Presets");
-    g_dialog[kPresets] = DIALOG{PresetListProc, 6, 86, 150, 54, kKitText, kKitFace, 0, 0, 0, 0,
+    g_dialog[kPresets] = DIALOG{ChoosingListProc<ApplyPreset>, 6, 86, 150, 54, kKitText, kKitFace, 0, 0, 0, 0,
                                 reinterpret_cast<void*>(PresetText), nullptr, nullptr};
     g_dialog[kSavedLabel] = Label(164, 76, "Kept in the driver");
-    g_dialog[kSaved] = DIALOG{SavedListProc, 164, 86, 150, 54, kKitText, kKitFace, 0, 0, 0, 0,
+    g_dialog[kSaved] = DIALOG{ChoosingListProc<Reopen>, 164, 86, 150, 54, kKitText, kKitFace, 0, 0, 0, 0,
                               reinterpret_cast<void*>(SavedText), nullptr, nullptr};
     g_dialog[kPreview] = DIALOG{PreviewProc, 6, 146, 204, 88, kKitText, kKitFace, 0, 0, 0, 0, nullptr, nullptr, nullptr};
     g_dialog[kEdit] = DIALOG{CallbackButton, 218, 176, 96, 16, kKitText, kKitFace, 'e', D_EXIT, 0, 0, Text("&Edit"),

@@ -159,31 +159,29 @@ bool PictureFits(const Arrangement& a, const GfxBank& bank, BITMAP* picture) {
            picture->w == ArrangementPictureWidth(a, bank) && picture->h == ArrangementPictureHeight(a, bank);
 }
 
-}  // namespace
-
-bool ComposeArrangementInto(const Arrangement& a, const GfxBank& bank, BITMAP* picture) {
+// Every cell between the picture and the bank's bitmap, row by row of
+// pixels, so each picture line is gone through in one pass.
+template <bool ToPicture>
+bool CopyArrangement(const Arrangement& a, const GfxBank& bank, BITMAP* picture) {
     if (!PictureFits(a, bank, picture)) return false;
     const int w = bank.width, h = bank.height;
     BITMAP* sprites = bank.bitmap.get();
     std::vector<int> xs;
-    // Row by row of pixels, so each picture line is written in one pass.
     for (int r = 0; r < a.rows; ++r) {
         SpriteColumns(a, bank, r, xs);
-        for (int y = 0; y < h; ++y) CopyLine<true>(xs, w, picture->line[r * h + y], sprites->line[y]);
+        for (int y = 0; y < h; ++y) CopyLine<ToPicture>(xs, w, picture->line[r * h + y], sprites->line[y]);
     }
     return true;
 }
 
+}  // namespace
+
+bool ComposeArrangementInto(const Arrangement& a, const GfxBank& bank, BITMAP* picture) {
+    return CopyArrangement<true>(a, bank, picture);
+}
+
 bool StoreArrangementPixels(const Arrangement& a, BITMAP* picture, GfxBank& bank) {
-    if (!PictureFits(a, bank, picture)) return false;
-    const int w = bank.width, h = bank.height;
-    BITMAP* sprites = bank.bitmap.get();
-    std::vector<int> xs;
-    for (int r = 0; r < a.rows; ++r) {
-        SpriteColumns(a, bank, r, xs);
-        for (int y = 0; y < h; ++y) CopyLine<false>(xs, w, picture->line[r * h + y], sprites->line[y]);
-    }
-    return true;
+    return CopyArrangement<false>(a, bank, picture);
 }
 
 bool StoreArrangement(const Arrangement& a, BITMAP* picture, GameDriverRecord& game) {

@@ -15,7 +15,9 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(HERE)), "demo"))
+sys.path.insert(0, HERE)
 import make_demo  # noqa: E402
+import save_check  # noqa: E402
 
 
 def main(argv):
@@ -23,15 +25,9 @@ def main(argv):
     _, lays, roms, _ = make_demo.read_driver(driver)
     image = make_demo.load_image(roms, original)
     lay = lays[bank]
-    planes = lay["planes"]
     for pixel in argv[5:]:
         n, x, y, v = (int(a) for a in pixel.split(":"))
-        for p in range(planes):
-            a = make_demo.bit_address(lay, n, x, y, p)
-            mask = 0x80 >> (a & 7)
-            image[a >> 3] &= ~mask & 0xFF
-            if v & (1 << (planes - 1 - p)):
-                image[a >> 3] |= mask
+        save_check.write_pixel(image, lay, n, x, y, v)
     ok = True
     for offset, size, name, alternate in roms:
         idx = make_demo.rom_indexes(offset, size, alternate)

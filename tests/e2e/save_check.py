@@ -21,6 +21,17 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(HERE)), "demo"))
 import make_demo  # noqa: E402
 
 
+def write_pixel(image, lay, n, x, y, v):
+    """Colour v into pixel (x, y) of sprite n of the layout, in the image."""
+    planes = lay["planes"]
+    for p in range(planes):
+        a = make_demo.bit_address(lay, n, x, y, p)
+        mask = 0x80 >> (a & 7)
+        image[a >> 3] &= ~mask & 0xFF
+        if v & (1 << (planes - 1 - p)):
+            image[a >> 3] |= mask
+
+
 def pick(argv):
     driver, romdir, bank, sprite, colour = argv[2], argv[3], int(argv[4]), int(argv[5]), int(argv[6])
     _, lays, roms, _ = make_demo.read_driver(driver)
@@ -51,16 +62,10 @@ def main(argv):
         else:
             pics[args[0]][args[2]][args[1]] = args[3]
             edited.add(args[0])
-    planes = lay["planes"]
     for n in edited:
         for y, row in enumerate(pics[n]):
             for x, v in enumerate(row):
-                for p in range(planes):
-                    a = make_demo.bit_address(lay, n, x, y, p)
-                    mask = 0x80 >> (a & 7)
-                    image[a >> 3] &= ~mask & 0xFF
-                    if v & (1 << (planes - 1 - p)):
-                        image[a >> 3] |= mask
+                write_pixel(image, lay, n, x, y, v)
     ok = True
     changed = 0
     for offset, size, name, alternate in roms:

@@ -20,12 +20,17 @@ same_roms() {
   for f in original/*; do cmp -s "$f" "sf2/$(basename "$f")" || return 1; done
 }
 
+# The game just opened, on to bank 3 (shots named after $1).
+to_bank3() {
+  wait_screen 40 "$1-opened" text 265 129 "01/04" || fail "sf2 did not open"
+  key bracketright
+  wait_screen 25 "$1-bank2" text 265 129 "02/04" || fail "] did not go to bank 2"
+  key bracketright
+  wait_screen 25 "$1-bank3" text 265 129 "03/04" || fail "] did not go to bank 3"
+}
+
 start_app --scale 1 sf2
-wait_screen 40 opened text 265 129 "01/04" || fail "sf2 did not open"
-key bracketright
-wait_screen 25 bank2 text 265 129 "02/04" || fail "] did not go to bank 2"
-key bracketright
-wait_screen 25 bank3 text 265 129 "03/04" || fail "] did not go to bank 3"
+to_bank3 first
 
 # Shift+drag from sprite 0 to sprite 51 (column 3, row 3; 16 to a row).
 focus
@@ -108,11 +113,7 @@ key x
 wait_exit 10
 
 start_app --scale 1 sf2
-wait_screen 40 reopened text 265 129 "01/04" || fail "sf2 did not open again"
-key bracketright
-wait_screen 25 again2 text 265 129 "02/04" || fail "] did not go to bank 2"
-key bracketright
-wait_screen 25 again3 text 265 129 "03/04" || fail "] did not go to bank 3"
+to_bank3 again
 key F8
 wait_found 10 kept-list "32 x 32 pixels" || fail "F8 did not open the Arrange dialog on a 2 x 2 block"
 click 200 92   # the first arrangement kept in the driver
