@@ -116,9 +116,7 @@ bool BackupRoms(const GameDriverRecord& game) {
         if (IsRegularFile(backup)) continue;
         if (!directoryMade) {
             // A failure here shows as the copy's "Couldn't create backup".
-            // A game read from its zip gets its game directory beside it.
-            if (!game.RomZip.empty()) MakeWorkingDirectory(GameDirectory(game));
-            MakeWorkingDirectory(MakeGamePath(game, kBackupDirName, "", false));
+            MakeBackupDirectory(game);
             directoryMade = true;
         }
         if (!CopyOriginalRom(game, rom.name, backup, rom.size)) return false;

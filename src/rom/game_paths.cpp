@@ -32,3 +32,8 @@ bool MakeWorkingDirectory(const std::string& path) {
     std::error_code ec;
     return errno == EEXIST && std::filesystem::is_directory(path, ec);
 }
+
+bool MakeBackupDirectory(const GameDriverRecord& game) {
+    if (!game.RomZip.empty()) MakeWorkingDirectory(GameDirectory(game));
+    return MakeWorkingDirectory(MakeGamePath(game, kBackupDirName, "", false));
+}

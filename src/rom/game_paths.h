@@ -31,3 +31,7 @@ std::string MakeGamePath(const std::string& directory, const std::string& fileNa
 // open and list files in it (0700). An existing directory is no error;
 // false when there is no directory at `path` afterwards.
 bool MakeWorkingDirectory(const std::string& path);
+// The game's backup directory made so (MakeWorkingDirectory), and before it
+// the game directory itself for a game read from its zip, which has none
+// until something is written for it.
+bool MakeBackupDirectory(const GameDriverRecord& game);

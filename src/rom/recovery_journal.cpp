@@ -126,7 +126,7 @@ void Failed() {
 bool Create(const GameDriverRecord& game) {
     Close();
     const std::string path = JournalPath(game);
-    MakeWorkingDirectory(MakeGamePath(game, kBackupDirName, "", false));
+    MakeBackupDirectory(game);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     const std::vector<uint8_t> header = JournalHeaderBytes(game, static_cast<int64_t>(time(nullptr)));
@@ -312,7 +312,7 @@ bool RewriteJournal(const GameDriverRecord& game) {
             j = k;
         }
     }
-    MakeWorkingDirectory(MakeGamePath(game, kBackupDirName, "", false));
+    MakeBackupDirectory(game);
     const std::string temp = path + ".new";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return false;

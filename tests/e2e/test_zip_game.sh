@@ -1,8 +1,9 @@
 # The demo game kept as a zip file: its folder removed and its ROM files in
 # demo.zip (upper-case names inside a folder of the zip, one file renamed and
 # found through the driver's CRC32s, compressed and stored members). The game
-# opens, a painted pixel is saved: the game directory appears beside the zip
-# with the zip's members as the backups and the ROM files holding the pixel;
+# opens, a painted pixel is saved: the game directory beside the zip (made
+# for the recovery journal at the first edit) gets the zip's members as the
+# backups and the ROM files holding the pixel;
 # the zip is untouched, and the next start opens the game from the directory.
 source "$(dirname "$0")/lib.sh"
 start_x
@@ -42,7 +43,7 @@ click 26 113
 click $((6 + 2 + 5 * PX + 2)) $((19 + 2 + 5 * PY + 2))
 click 69 115
 move_mouse 150 30
-[ ! -e demo ] || fail "the game directory appeared before saving"
+[ -z "$(find demo -name '*.bin' 2>/dev/null)" ] || fail "a ROM file was written before saving"
 
 key alt+f
 key s

@@ -16,6 +16,7 @@
 #include "rom/backups.h"
 #include "rom/game_paths.h"
 #include "rom/patch_files.h"
+#include "rom/recovery_journal.h"
 #include "rom/rom_crc.h"
 #include "rom/write_roms.h"
 #include "test_support.h"
@@ -111,6 +112,21 @@ TEST_F(ZipGameTest, PatchesApplyToAZipGameWithoutItsFiles) {
     EXPECT_EQ(test::ReadBytes("zgame/zeriri/a.bin"), kA);
     EXPECT_EQ(test::ReadBytes("zgame/a.bin")[0], 0x77);
     EXPECT_EQ(test::ReadBytes("zgame/b.bin"), kB);
+}
+
+TEST_F(ZipGameTest, AnEditBeforeTheFirstSaveIsJournaledBesideTheZip) {
+    // The journal lives in the backup directory: a zip game gets its game
+    // directory for it, and the set still loads from the zip.
+    ASSERT_TRUE(Load());
+    const uint8_t byte = 0x42;
+    JournalImageWrite(GameDriver, 5, {&byte, 1});
+    SyncJournal();
+    EXPECT_TRUE(test::Prompts().Errors().empty());
+    EXPECT_TRUE(JournalExists(GameDriver));
+    RemoveJournal(GameDriver);
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(GameDriver.RomZip, "./zgame.zip");
+    EXPECT_EQ(test::ReadBytes("zgame.zip"), zipBytes_);
 }
 
 TEST_F(ZipGameTest, AZipChangedSinceLoadingGivesNoBackupAndNoSave) {
