@@ -1,14 +1,10 @@
 #include "editor/layout_explorer.h"
-#include "model/plain_files.h"
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <span>
 #include <utility>
 #include <vector>
@@ -21,10 +17,10 @@
 #include "model/game_model.h"
 #include "model/preferences.h"
 #include "model/prompts.h"
-#include "model/safe_file.h"
 #include "palette/palette_view.h"
 #include "rom/bank_switch.h"
 #include "rom/layout_notation.h"
+#include "rom/raw_rom_files.h"
 #include "widgets/callback_button.h"
 #include "widgets/clipboard.h"
 #include "widgets/drawing.h"
@@ -50,17 +46,10 @@ struct Buffers {
     char message[64] = "";
 };
 
-// A ROM file chosen for an explorer opened without a game.
-struct RawFile {
-    std::string path, name;
-    std::vector<uint8_t> bytes;
-};
-
 struct Explorer {
     Buffers buf;
-    bool raw = false;                 // the image is made of raw files
-    std::vector<RawFile> rawFiles;
-    std::vector<uint8_t> rawImage;
+    bool raw = false;  // the image is made of raw files
+    RawRomSet rawSet;
     ExplorerFields seen;  // the field texts the layout was last read from
     ExplorerLayout layout;
     bool valid = false;
@@ -71,7 +60,7 @@ Explorer g;
 DIALOG g_dialog[kObjectCount + 1];
 
 std::span<const uint8_t> Image() {
-    return g.raw ? std::span<const uint8_t>(g.rawImage) : std::span<const uint8_t>(GameDriver.GfxRomData);
+    return g.raw ? std::span<const uint8_t>(g.rawSet.image) : std::span<const uint8_t>(GameDriver.GfxRomData);
 }
 
 void Copy(char* dest, size_t size, const std::string& text) { snprintf(dest, size, "%s", text.c_str()); }
@@ -238,53 +227,7 @@ bool SaveLayout() {
     return true;
 }
 
-// ---------------------------------------------------------------- raw files
-
-constexpr size_t kMaxRawImage = size_t{256} << 20;
-
-// Asks for one or more ROM files and lays them one after another.
-bool ChooseRawFiles() {
-    g.rawFiles.clear();
-    g.rawImage.clear();
-    std::string path;
-    for (;;) {
-        const char* title = g.rawFiles.empty() ? "Choose a raw ROM file" : "Choose the next ROM file";
-        if (!SelectFile(title, path, nullptr)) break;
-        RawFile file;
-        file.path = path;
-        file.name = get_filename(path.c_str());
-        bool taken = false;
-        for (const RawFile& f : g.rawFiles) taken = taken || f.name == file.name;
-        // Messages name the end of the path, which is what fits a box.
-        const char* tail = path.size() > 24 ? path.c_str() + path.size() - 24 : path.c_str();
-        if (file.name.empty() || !file_exists(path.c_str(), FA_ALL & ~FA_DIREC, nullptr)) {
-            ShowError("%s is not a file", tail);
-            continue;
-        }
-        if (file.name.size() > kMaxRomName) {
-            ShowError("ROM names hold at most %d characters", static_cast<int>(kMaxRomName));
-            continue;
-        }
-        // The name is a token of the driver's ROM entry.
-        if (file.name.find_first_of(" \t\v\f\r\n:\\") != std::string::npos || file.name[0] == '#') {
-            ShowError("A ROM name cannot hold blanks, : or \\, nor begin with #");
-            continue;
-        }
-        if (taken) {
-            ShowError("%s is chosen already", file.name.c_str());
-            continue;
-        }
-        if (!ReadWholeFile(path, file.bytes, kMaxRawImage) || file.bytes.empty() ||
-            g.rawImage.size() + file.bytes.size() > kMaxRawImage) {
-            ShowError("Cannot read %s", file.name.c_str());
-            continue;
-        }
-        g.rawImage.insert(g.rawImage.end(), file.bytes.begin(), file.bytes.end());
-        g.rawFiles.push_back(std::move(file));
-        if (ShowAlert("Add another ROM file", "after this one?", nullptr, "&Yes", "&No", 'y', 'n') != 1) break;
-    }
-    return !g.rawFiles.empty();
-}
+// ---------------------------------------------------------------- new game
 
 // The game name dialog; false when it is cancelled.
 bool AskGameName(std::string& name) {
@@ -307,73 +250,12 @@ bool AskGameName(std::string& name) {
     return true;
 }
 
-// A game name is a plain name: it becomes a file and a directory name.
-bool PlainName(const std::string& name) {
-    if (name.empty() || name.size() > kMaxGameName) return false;
-    for (char c : name)
-        if (!isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
-    return true;
-}
-
-bool SameBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::vector<uint8_t> there;
-    return ReadWholeFile(path, there, kMaxRawImage) && there == bytes;
-}
-
-bool MakeDirectory(const std::string& dir) {
-    struct stat st;
-    if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-    return mkdir(dir.c_str(), 0777) == 0;
-}
-
-// Writes drivers/NAME.ini for the raw files and the layout, copies the files
-// into NAME/ under the first ROM path entry, and opens the new game.
+// Writes the new game of the raw files and the layout, and opens it.
 bool SaveAsNewGame() {
     std::string name;
     if (!AskGameName(name)) return false;
-    if (!PlainName(name)) {
-        ShowAlert("A game name is 1 to 19 letters,", "digits, - or _.", nullptr, "&Okay", nullptr, 'o', 0);
-        return false;
-    }
-    const std::string driver = "drivers/" + name + ".ini";
-    std::string entry = Preferences.ROMPath.substr(0, Preferences.ROMPath.find(';'));
-    while (entry.size() > 1 && (entry.back() == '/' || entry.back() == '\\')) entry.pop_back();
-    if (entry.empty()) entry = ".";
-    const std::string romDir = entry + "/" + name;
-
-    // Every question first, so that nothing is written when one is refused.
-    if (exists(driver.c_str()) &&
-        ShowAlert(driver.c_str(), "exists already. Overwrite it?", nullptr, "&Yes", "&No", 'y', 'n') != 1)
-        return false;
-    std::vector<const RawFile*> copies;
-    for (const RawFile& f : g.rawFiles) {
-        const std::string target = romDir + "/" + f.name;
-        if (!exists(target.c_str())) {
-            copies.push_back(&f);
-        } else if (!SameBytes(target, f.bytes)) {
-            if (ShowAlert(target.c_str(), "exists already. Overwrite it?", nullptr, "&Yes", "&No", 'y', 'n') != 1)
-                return false;
-            copies.push_back(&f);
-        }
-    }
-    if (!MakeDirectory("drivers") || !MakeDirectory(entry) || !MakeDirectory(romDir)) {
-        ShowError("Cannot make %.40s", romDir.c_str());
-        return false;
-    }
-    for (const RawFile* f : copies) {
-        const std::string target = romDir + "/" + f->name;
-        if (WriteFileSafely(target, f->bytes) != SafeWriteResult::Ok) {
-            ShowError("Cannot write %.40s", target.c_str());
-            return false;
-        }
-    }
-    std::vector<PlainRomEntry> roms;
-    for (const RawFile& f : g.rawFiles) roms.push_back({f.name, static_cast<int32_t>(f.bytes.size())});
-    const std::string text = NewDriverText(name, g.layout.layout, g.layout.orientation, roms);
-    if (WriteFileSafely(driver, text) != SafeWriteResult::Ok) {
-        ShowError("Cannot write %.40s", driver.c_str());
-        return false;
-    }
+    std::string driver;
+    if (!WriteNewGame(name, g.layout, g.rawSet, Preferences.ROMPath, driver)) return false;
     ShowBusyPointer();
     OpenGame(driver);
     ShowModePointer();
@@ -591,7 +473,7 @@ int LayoutExplorerCommand() {
     DIALOG* dialog = LayoutExplorerDialog();
     g.raw = !GameDriver.GameLoaded;
     if (g.raw) {
-        if (!ChooseRawFiles()) return D_REDRAW;
+        if (!ChooseRawRomFiles(g.rawSet)) return D_REDRAW;
         StartFromPreset(0);
     } else {
         StartFromCurrentBank();
@@ -600,8 +482,7 @@ int LayoutExplorerCommand() {
     set_dialog_color(dialog, 1, 3);
     do_dialog(dialog, kNotation);
     // The raw files are not kept once the explorer is left.
-    g.rawFiles.clear();
-    g.rawImage.clear();
+    g.rawSet = RawRomSet();
     g.raw = false;
     return D_REDRAW;
 }

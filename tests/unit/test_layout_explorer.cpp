@@ -4,7 +4,9 @@
 #include <string>
 
 #include <cstring>
+#include <filesystem>
 
+#include "drivers/driver_file.h"
 #include "drivers/driver_layout_append.h"
 #include "drivers/new_game.h"
 #include "editor/layout_explorer.h"
@@ -417,6 +419,52 @@ TEST_F(ExplorerRawFilesTest, ANameTheDriverEntryCannotHoldIsRefused) {
         EXPECT_EQ(test::Prompts().Errors()[0], "A ROM name cannot hold blanks, : or \\, nor begin with #") << name;
         EXPECT_EQ(test::Prompts().asked.size(), 3u) << name;  // the selector came back
     }
+}
+
+}  // namespace
+
+namespace {
+
+class NewGameTest : public test::TempDirTest {};
+
+// A new game's ROM files go into a directory of its own, private to the
+// user, and its driver reads back as the game; a layout outside the files
+// writes nothing at all.
+TEST_F(NewGameTest, WritesTheFilesAndADriverThatReadsBackOrNothing) {
+    test::WriteFile("a.bin", std::string(512, '\x0f'));
+    test::WriteFile("b.bin", std::string(512, '\xf0'));
+    RawRomSet raw;
+    std::string error;
+    ASSERT_TRUE(AddRawRomFile(raw, "a.bin", error)) << error;
+    ASSERT_TRUE(AddRawRomFile(raw, "b.bin", error)) << error;
+    EXPECT_FALSE(AddRawRomFile(raw, "a.bin", error));
+    EXPECT_EQ(error, "a.bin is chosen already");
+    ASSERT_EQ(raw.image.size(), 1024u);
+
+    ExplorerLayout outside;
+    outside.layout = SpriteLayout();
+    outside.layout.start = 1024;  // past both files
+    std::string driver;
+    EXPECT_FALSE(WriteNewGame("mine", outside, raw, "roms", driver));
+    ASSERT_EQ(test::Prompts().Errors().size(), 1u);
+    EXPECT_EQ(test::Prompts().Errors()[0], "mine.ini would not read back as the new game: INI file corrupt");
+    EXPECT_FALSE(std::filesystem::exists("drivers"));
+    EXPECT_FALSE(std::filesystem::exists("roms"));
+
+    ExplorerLayout inside;
+    inside.layout = SpriteLayout();
+    inside.orientation = 5;
+    ASSERT_TRUE(WriteNewGame("mine", inside, raw, "roms/;other", driver));
+    EXPECT_EQ(driver, "drivers/mine.ini");
+    EXPECT_EQ(test::ReadFile("roms/mine/b.bin"), std::string(512, '\xf0'));
+    EXPECT_EQ(std::filesystem::status("roms/mine").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+    GameDriverRecord game;
+    ASSERT_TRUE(LoadGame("drivers/mine.ini", "roms", game));
+    EXPECT_EQ(game.GfxRoms[1].offset, 512);
+    EXPECT_EQ(game.GfxBanks[0].total, 32);
+    EXPECT_EQ(game.Orientation, 5);
+    ReleaseModel(game);
 }
 
 }  // namespace
