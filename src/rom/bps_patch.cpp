@@ -16,8 +16,12 @@ enum Action : uint64_t { kSourceRead = 0, kTargetRead = 1, kSourceCopy = 2, kTar
 constexpr size_t kMinSourceRead = 3;
 constexpr size_t kMinRepeat = 6;
 constexpr size_t kMinSourceCopy = 16;
-// The source is indexed at every kStride-th position by the 8 bytes there.
+// The source is indexed at every kStride-th position by the 8 bytes there,
+// once a run of literal bytes has grown to kProbeAfter: shorter runs cost
+// about what a copy would, so scattered small changes never pay for the
+// index.
 constexpr size_t kStride = 8;
+constexpr size_t kProbeAfter = 32;
 
 void PutNumber(std::vector<uint8_t>& out, uint64_t data) {
     for (;;) {
@@ -111,12 +115,17 @@ public:
                 t += n;
                 continue;
             }
-            if (t >= nextProbe) {
+            const size_t pending = literalEnd_ == t ? t - literalStart_ : 0;
+            if (t >= nextProbe && pending >= kProbeAfter) {
                 size_t from = 0, start = 0;
-                n = FindInSource(t, from, start);
+                n = FindInSource(t, t - pending, from, start);
                 nextProbe = t + kStride;
                 if (n >= kMinSourceCopy) {
-                    if (start > t) AddLiterals(t, start);
+                    // The match may begin inside the literals read so far.
+                    if (start > t)
+                        AddLiterals(t, start);
+                    else
+                        literalEnd_ = start;
                     Literals(start);
                     if (from == start) {
                         Put(kSourceRead, n);
@@ -146,6 +155,9 @@ private:
     size_t SameAt(size_t t) const {
         size_t i = t;
         const size_t n = std::min(sn_, tn_);
+        while (i + 32 <= n && ((Load8(s_ + i) ^ Load8(t_ + i)) | (Load8(s_ + i + 8) ^ Load8(t_ + i + 8)) |
+                               (Load8(s_ + i + 16) ^ Load8(t_ + i + 16)) | (Load8(s_ + i + 24) ^ Load8(t_ + i + 24))) == 0)
+            i += 32;
         while (i + 8 <= n && Load8(s_ + i) == Load8(t_ + i)) i += 8;
         while (i < n && s_[i] == t_[i]) ++i;
         return i - t;
@@ -158,9 +170,9 @@ private:
         return i - t;
     }
     // The longest match found in the source for target bytes starting at t
-    // to t + kStride - 1: its length, where it is in the source (`from`) and
-    // in the target (`start`).
-    size_t FindInSource(size_t t, size_t& from, size_t& start) {
+    // to t + kStride - 1, reaching back as far as `floor`: its length, where
+    // it is in the source (`from`) and in the target (`start`).
+    size_t FindInSource(size_t t, size_t floor, size_t& from, size_t& start) {
         if (sn_ < 8 || t + 8 > tn_) return 0;
         Index();
         size_t best = 0;
@@ -172,7 +184,7 @@ private:
             size_t forward = 8;
             while (s + forward < sn_ && t + k + forward < tn_ && s_[s + forward] == t_[t + k + forward]) ++forward;
             size_t back = 0;
-            while (back < k && back < s && s_[s - back - 1] == t_[t + k - back - 1]) ++back;
+            while (t + k - back > floor && back < s && s_[s - back - 1] == t_[t + k - back - 1]) ++back;
             if (back + forward > best) {
                 best = back + forward;
                 from = s - back;
