@@ -1,7 +1,7 @@
 #include "rom/rom_crc.h"
 #include "model/plain_files.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,16 +26,10 @@ struct FileCloser {
 
 }  // namespace
 
-uint32_t Crc32(const uint8_t* data, size_t size, uint32_t crc) {
-    // zlib takes the length as uInt: feed it in pieces that always fit.
-    while (size > 0) {
-        uInt piece = static_cast<uInt>(std::min<size_t>(size, 1u << 30));
-        crc = static_cast<uint32_t>(crc32(crc, data, piece));
-        data += piece;
-        size -= piece;
-    }
-    return crc;
-}
+// libdeflate's CRC32 folds with the processor's carry-less multiply where
+// there is one, several times faster than a table: the patches take the
+// CRC32 of whole ROM files.
+uint32_t Crc32(const uint8_t* data, size_t size, uint32_t crc) { return libdeflate_crc32(crc, data, size); }
 
 std::optional<uint32_t> FileCrc32(const std::string& path, int64_t* length) {
     if (!IsRegularFile(path)) return std::nullopt;
