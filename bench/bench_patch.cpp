@@ -1,13 +1,19 @@
 // Speed of the patch files on a 16 MiB ROM with scattered changes (a few
-// bytes in every 4 KiB): generating its patch from the ROM file and its
-// backup, and applying the patch to rebuild the ROM file, each against a
-// plain read of the files it reads. Ends with a table of the ratios.
+// bytes in every 4 KiB): generating its IPS and BPS files from the ROM file
+// and its backup against a plain read of the two files, and rebuilding the
+// ROM from each against a plain read of the backup and the patch plus a
+// plain write of the ROM. Then the sizes of a few patches and the peak
+// memory of applying a 50 MB IPS patch, each in a process of its own. Ends
+// with a table of the ratios.
 #include <allegro.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,7 +26,9 @@
 #include "model/game_model.h"
 #include "model/prompts.h"
 #include "rom/backups.h"
+#include "rom/bps_patch.h"
 #include "rom/game_paths.h"
+#include "rom/ips_patch.h"
 #include "rom/patch_files.h"
 
 #include "bench_support.h"
@@ -30,9 +38,12 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int32_t kRomBytes = 16 << 20;
+constexpr const char* kRom = "rom.bin";
 
 fs::path g_dir;
-GameDriverRecord g_game;
+// Copies of one game: rebuilt from its IPS file, from its BPS file, and one
+// with both.
+GameDriverRecord g_ips, g_bps, g_both;
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
@@ -40,29 +51,38 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     if (!out) std::abort();
 }
 
-void MakeGame() {
-    g_dir = fs::temp_directory_path() / ("duzuva-bench-patch-" + std::to_string(getpid()));
-    fs::remove_all(g_dir);
-    g_game.GameName = "game";
-    g_game.RomDir = g_dir.string();
+void MakeGame(GameDriverRecord& game, const char* name, const std::vector<uint8_t>& backup,
+              const std::vector<uint8_t>& edited, unsigned formats) {
+    game.GameName = name;
+    game.RomDir = g_dir.string();
     GfxRom rom;
     rom.size = kRomBytes;
-    rom.name = "rom.bin";
-    g_game.GfxRoms.push_back(rom);
-    g_game.GfxRomCount = 1;
-    fs::create_directories(MakeGamePath(g_game, kBackupDirName, "", false));
+    rom.name = kRom;
+    game.GfxRoms.push_back(rom);
+    game.GfxRomCount = 1;
+    fs::create_directories(MakeGamePath(game, kBackupDirName, "", false));
+    WriteFile(BackupFilePath(game, kRom), backup);
+    WriteFile(GameRomPath(game, kRom), edited);
+    if (!GeneratePatches(game, formats).ok()) std::abort();
+}
 
+void MakeGames() {
+    // In memory where there is such a file system, so that the figures are
+    // the program's work and not the disk's flushing of what it wrote.
+    std::error_code ec;
+    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    g_dir = base / ("duzuva-bench-patch-" + std::to_string(getpid()));
+    fs::remove_all(g_dir);
     std::mt19937 rng(1);
-    std::vector<uint8_t> backup(kRomBytes);
-    for (auto& b : backup) b = static_cast<uint8_t>(rng());
+    const std::vector<uint8_t> backup = PseudoRandomBytes(kRomBytes, 1);
     std::vector<uint8_t> edited = backup;
     for (size_t at = 0; at + 64 < edited.size(); at += 4096) {
         const size_t from = at + rng() % 4000, n = 1 + rng() % 16;
         for (size_t k = from; k < from + n; ++k) edited[k] = static_cast<uint8_t>(~edited[k]);
     }
-    WriteFile(BackupFilePath(g_game, rom.name), backup);
-    WriteFile(GameRomPath(g_game, rom.name), edited);
-    GeneratePatches(g_game, kBothPatchFormats);
+    MakeGame(g_ips, "ips", backup, edited, kIpsPatch);
+    MakeGame(g_bps, "bps", backup, edited, kBpsPatch);
+    MakeGame(g_both, "both", backup, edited, kBothPatchFormats);
 }
 
 // Reads a file whole in 1 MiB blocks, as any program would.
@@ -75,12 +95,15 @@ size_t ReadAll(const std::string& path, std::vector<uint8_t>& block) {
     return total;
 }
 
-void ReadFloor(benchmark::State& state, bool withRom) {
+// The two files an operation reads: the backup and the ROM (generating),
+// or the backup and the patch (applying).
+void ReadFloor(benchmark::State& state, const GameDriverRecord* game, bool withRom) {
     std::vector<uint8_t> block(1 << 20);
-    const std::string& name = g_game.GfxRoms[0].name;
+    const std::string second = withRom ? GameRomPath(*game, kRom)
+                                       : (game == &g_ips ? PatchFilePath(*game, kRom) : BpsPatchFilePath(*game, kRom));
     for (auto _ : state) {
-        size_t n = ReadAll(BackupFilePath(g_game, name), block);
-        n += ReadAll(withRom ? GameRomPath(g_game, name) : PatchFilePath(g_game, name), block);
+        size_t n = ReadAll(BackupFilePath(*game, kRom), block);
+        n += ReadAll(second, block);
         benchmark::DoNotOptimize(n);
     }
 }
@@ -88,7 +111,7 @@ void ReadFloor(benchmark::State& state, bool withRom) {
 // What rebuilding costs at the least besides the reading: the ROM's bytes
 // written over it in place in one go.
 void WriteFloor(benchmark::State& state) {
-    const std::string path = GameRomPath(g_game, g_game.GfxRoms[0].name);
+    const std::string path = GameRomPath(g_ips, kRom);
     std::vector<uint8_t> bytes(kRomBytes);
     std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(bytes.data()), kRomBytes);
     for (auto _ : state) {
@@ -98,20 +121,101 @@ void WriteFloor(benchmark::State& state) {
     }
 }
 
-void Generate(benchmark::State& state) {
-    const GfxRom& rom = g_game.GfxRoms[0];
+// Each format's own game, so that neither game's patch directory changes
+// its format; both formats are written into a third copy.
+void Generate(benchmark::State& state, unsigned formats) {
+    GameDriverRecord& game = formats == kBpsPatch ? g_bps : formats == kIpsPatch ? g_ips : g_both;
     for (auto _ : state) {
         PatchResult result;
-        MakeRomPatch(g_game, rom.name, rom.size, kIpsPatch, result);
+        MakeRomPatch(game, kRom, kRomBytes, formats, result);
+        if (!result.ok()) std::abort();
     }
 }
 
-void Apply(benchmark::State& state) {
-    const GfxRom& rom = g_game.GfxRoms[0];
+void Apply(benchmark::State& state, const GameDriverRecord* game) {
     for (auto _ : state) {
         PatchResult result;
-        ApplyRomPatch(g_game, rom.name, rom.size, result);
+        ApplyRomPatch(*game, kRom, kRomBytes, result);
+        if (!result.ok()) std::abort();
     }
+}
+
+// A line of /proc/self/status in KiB ("VmRSS", "VmHWM").
+long StatusKiB(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string word;
+    long value = -1;
+    while (in >> word)
+        if (word == std::string(key) + ":" && in >> value) break;
+    return value;
+}
+
+// Runs `work` in a child process: how much its resident memory grew at the
+// most while it worked (the pages it shares with this process already count
+// before), in MiB, and its time in seconds.
+template <typename Work>
+std::pair<double, double> InChild(Work work) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) std::abort();
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // The free memory of the heap goes back to the system, and the peak
+        // starts again from what is resident then.
+        malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long before = StatusKiB("VmRSS");
+        const bool ok = work();
+        const long grown = StatusKiB("VmHWM") - before;
+        if (write(pipeFds[1], &grown, sizeof grown) != sizeof grown) _exit(2);
+        _exit(ok ? 0 : 1);
+    }
+    close(pipeFds[1]);
+    long grown = -1;
+    if (read(pipeFds[0], &grown, sizeof grown) != sizeof grown) grown = -1;
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+    return {grown / 1024.0, seconds};
+}
+
+// A 50 MB IPS patch for the game's ROM: ten million records of one byte.
+void PrintMemoryOfALargePatch() {
+    std::vector<uint8_t> patch = {'P', 'A', 'T', 'C', 'H'};
+    patch.reserve(50'000'010);
+    std::mt19937 rng(2);
+    while (patch.size() + 6 < 50'000'000) {
+        uint32_t at = rng() % kRomBytes;
+        if (at == kPatchEofOffset) ++at;
+        patch.insert(patch.end(), {static_cast<uint8_t>(at >> 16), static_cast<uint8_t>(at >> 8),
+                                   static_cast<uint8_t>(at), 0, 1, static_cast<uint8_t>(rng())});
+    }
+    patch.insert(patch.end(), {'E', 'O', 'F'});
+    WriteFile(PatchFilePath(g_ips, kRom), patch);
+    const size_t bytes = patch.size();
+    patch = {};
+    const auto [mib, seconds] = InChild([] {
+        PatchResult result;
+        ApplyRomPatch(g_ips, kRom, kRomBytes, result);
+        return result.ok();
+    });
+    std::printf("\napplying a %.1f MB IPS patch to the 16 MiB ROM: memory grew by %.1f MiB at the most, %.2f s\n",
+                bytes / 1e6, mib, seconds);
+}
+
+void PrintPatchSizes() {
+    const std::vector<uint8_t> source = PseudoRandomBytes(kRomBytes, 3);
+    std::vector<uint8_t> everySecond = source, oneByte = source;
+    for (size_t k = 0; k < everySecond.size(); k += 2) everySecond[k] = static_cast<uint8_t>(~everySecond[k]);
+    oneByte[kRomBytes / 3] ^= 1;
+    std::printf("patch sizes in 16 MiB: scattered changes IPS %lld, BPS %lld bytes; every second byte IPS %zu, "
+                "BPS %zu bytes; one byte BPS %zu bytes\n",
+                static_cast<long long>(fs::file_size(PatchFilePath(g_ips, kRom))),
+                static_cast<long long>(fs::file_size(BpsPatchFilePath(g_bps, kRom))),
+                MakeIpsPatch(source, everySecond).size(), MakeBpsPatch(source, everySecond).size(),
+                MakeBpsPatch(source, oneByte).size());
 }
 
 }  // namespace
@@ -119,41 +223,58 @@ void Apply(benchmark::State& state) {
 int main(int argc, char** argv) {
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) return 1;
     SetPromptResponder(nullptr);
-    MakeGame();
-    std::printf("patch file: %lld bytes\n", static_cast<long long>(fs::file_size(PatchFilePath(g_game, "rom.bin"))));
+    MakeGames();
+    PrintPatchSizes();
 
-    auto* readGen = benchmark::RegisterBenchmark("patch_16MiB/read_rom_and_backup", ReadFloor, true);
-    auto* gen = benchmark::RegisterBenchmark("patch_16MiB/generate", Generate);
-    auto* readApply = benchmark::RegisterBenchmark("patch_16MiB/read_backup_and_patch", ReadFloor, false);
-    auto* apply = benchmark::RegisterBenchmark("patch_16MiB/apply", Apply);
-    auto* write = benchmark::RegisterBenchmark("patch_16MiB/plain_write_rom", WriteFloor);
-    for (auto* b : {readGen, gen, readApply, apply, write})
-        b->Repetitions(7)->Iterations(10)->Unit(benchmark::kMillisecond);
+    struct Bench {
+        const char* name;
+        benchmark::internal::Benchmark* bench;
+    };
+    const Bench benches[] = {
+        {"read_rom_and_backup", benchmark::RegisterBenchmark("patch_16MiB/read_rom_and_backup", ReadFloor, &g_ips, true)},
+        {"generate_ips", benchmark::RegisterBenchmark("patch_16MiB/generate_ips", Generate, kIpsPatch)},
+        {"generate_bps", benchmark::RegisterBenchmark("patch_16MiB/generate_bps", Generate, kBpsPatch)},
+        {"generate_both", benchmark::RegisterBenchmark("patch_16MiB/generate_both", Generate, kBothPatchFormats)},
+        {"read_backup_and_ips", benchmark::RegisterBenchmark("patch_16MiB/read_backup_and_ips", ReadFloor, &g_ips, false)},
+        {"read_backup_and_bps", benchmark::RegisterBenchmark("patch_16MiB/read_backup_and_bps", ReadFloor, &g_bps, false)},
+        {"apply_ips", benchmark::RegisterBenchmark("patch_16MiB/apply_ips", Apply, &g_ips)},
+        {"apply_bps", benchmark::RegisterBenchmark("patch_16MiB/apply_bps", Apply, &g_bps)},
+        {"plain_write_rom", benchmark::RegisterBenchmark("patch_16MiB/plain_write_rom", WriteFloor)},
+    };
+    for (const Bench& b : benches) b.bench->Repetitions(7)->Iterations(5)->Unit(benchmark::kMillisecond);
 
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
+    auto t = [&](const char* name) {
+        auto it = reporter.seconds.find(std::string("patch_16MiB/") + name);
+        return it == reporter.seconds.end() ? -1.0 : it->second;
+    };
     std::printf("\nTime per run on the 16 MiB ROM, best repetition.\n");
-    std::printf("%-10s %12s %12s %10s\n", "", "operation", "plain read", "ratio");
+    std::printf("%-14s %12s %12s %8s  %s\n", "", "operation", "floor", "ratio", "floor");
     const struct {
         const char* name;
         const char* op;
-        const char* floor;
-    } rows[] = {{"generate", "patch_16MiB/generate", "patch_16MiB/read_rom_and_backup"},
-                {"apply", "patch_16MiB/apply", "patch_16MiB/read_backup_and_patch"}};
+        std::vector<const char*> floor;
+        const char* what;
+    } rows[] = {
+        {"generate IPS", "generate_ips", {"read_rom_and_backup"}, "plain read of ROM and backup"},
+        {"generate BPS", "generate_bps", {"read_rom_and_backup"}, "plain read of ROM and backup"},
+        {"generate both", "generate_both", {"read_rom_and_backup"}, "plain read of ROM and backup"},
+        {"apply IPS", "apply_ips", {"read_backup_and_ips", "plain_write_rom"}, "plain read and plain write"},
+        {"apply BPS", "apply_bps", {"read_backup_and_bps", "plain_write_rom"}, "plain read and plain write"},
+    };
     for (const auto& row : rows) {
-        if (!reporter.seconds.count(row.op) || !reporter.seconds.count(row.floor)) continue;
-        const double t = reporter.seconds[row.op], f = reporter.seconds[row.floor];
-        std::printf("%-10s %9.2f ms %9.2f ms %9.2fx\n", row.name, t * 1e3, f * 1e3, t / f);
+        double floor = 0;
+        for (const char* f : row.floor) floor += t(f);
+        if (t(row.op) < 0 || floor <= 0) continue;
+        std::printf("%-14s %9.2f ms %9.2f ms %7.2fx  %s\n", row.name, t(row.op) * 1e3, floor * 1e3, t(row.op) / floor,
+                    row.what);
     }
-    const char* w = "patch_16MiB/plain_write_rom";
-    if (reporter.seconds.count(w) && reporter.seconds.count("patch_16MiB/apply") &&
-        reporter.seconds.count("patch_16MiB/read_backup_and_patch")) {
-        const double f = reporter.seconds["patch_16MiB/read_backup_and_patch"] + reporter.seconds[w];
-        std::printf("%-10s %9.2f ms %9.2f ms %9.2fx   (plain read and plain write of the ROM)\n", "apply",
-                    reporter.seconds["patch_16MiB/apply"] * 1e3, f * 1e3, reporter.seconds["patch_16MiB/apply"] / f);
-    }
+    // Last: after a child process the parent's pages fault anew, which
+    // would slow the runs above.
+    PrintMemoryOfALargePatch();
     benchmark::Shutdown();
     fs::remove_all(g_dir);
     return 0;
