@@ -186,16 +186,25 @@ bool StoreArrangementPixels(const Arrangement& a, BITMAP* picture, GfxBank& bank
 
 bool StoreArrangement(const Arrangement& a, BITMAP* picture, GameDriverRecord& game) {
     GfxBank* bank = BankRecord(game, a.bank);
-    if (!bank || !picture || !Composable(a, *bank) || picture->w != ArrangementPictureWidth(a, *bank) ||
-        picture->h != ArrangementPictureHeight(a, *bank))
-        return false;
-    UndoStep step(HistoryOf(game));
+    if (!bank || !PictureFits(a, *bank, picture)) return false;
+    // The sprites of the cells inside the bank, each once, in order.
+    std::vector<int> sprites;
     for (int r = 0; r < a.rows; ++r)
         for (int c = 0; c < a.columns; ++c)
-            if (ArrangementCellInBank(a, *bank, c, r))
-                step.BankSprite(a.bank, static_cast<int>(ArrangementSprite(a, c, r)));
+            if (ArrangementCellInBank(a, *bank, c, r)) sprites.push_back(static_cast<int>(ArrangementSprite(a, c, r)));
+    std::sort(sprites.begin(), sprites.end());
+    sprites.erase(std::unique(sprites.begin(), sprites.end()), sprites.end());
+    UndoStep step(HistoryOf(game));
+    for (int n : sprites) step.BankSprite(a.bank, n);
     StoreArrangementPixels(a, picture, *bank);
-    MarkBankChanged(*bank);
+    // Only those sprites are marked, a run of numbers at a time, so the
+    // editor writes just them into the ROM image.
+    for (size_t i = 0; i < sprites.size();) {
+        size_t j = i + 1;
+        while (j < sprites.size() && sprites[j] == sprites[j - 1] + 1) ++j;
+        MarkSpritesChanged(*bank, sprites[i], static_cast<int>(j - i));
+        i = j;
+    }
     return true;
 }
 

@@ -78,8 +78,9 @@ bool ComposeArrangementInto(const Arrangement& a, const GfxBank& bank, BITMAP* p
 bool StoreArrangementPixels(const Arrangement& a, BITMAP* picture, GfxBank& bank);
 
 // Stores `picture` into every sprite of the arrangement as one undo step
-// and marks the bank changed. The arrangement's bank must be the current
-// one (the only one with a bitmap). False, with nothing changed, when the
+// and marks those sprites of the bank changed (runs of consecutive numbers
+// at a time). The arrangement's bank must be the current one (the only one
+// with a bitmap). False, with nothing changed, when the
 // bank is not there, has no bitmap, the arrangement does not fit or the
 // picture is not of its size.
 bool StoreArrangement(const Arrangement& a, BITMAP* picture, GameDriverRecord& game);

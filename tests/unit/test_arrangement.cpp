@@ -213,6 +213,30 @@ TEST_F(ArrangementBankTest, OneUndoStepRestoresEveryTile) {
     EXPECT_EQ(Pixels(GameDriver.GfxBanks[0].bitmap.get()), after);
 }
 
+std::vector<std::pair<int, int>> g_marked;
+void RecordMarks(GfxBank&, int first, int count) { g_marked.push_back({first, count}); }
+
+TEST_F(ArrangementBankTest, OnlyTheArrangementsSpritesAreMarkedInRuns) {
+    test::MakeFakeGame({{8, 8, 40, 4}});
+    // Sprites 30 31 32 / 38 39 (40 is outside the bank), 31 named twice.
+    Arrangement a = Make(0, 30, 3, 2, ArrangePreset::RowByRow);
+    a.rowcodes = {0, 8};
+    Arrangement twice = a;
+    twice.colcodes = {0, 1, 1};
+    for (const Arrangement* k : {&a, &twice}) {
+        BitmapPtr picture = ComposeArrangement(*k, GameDriver.GfxBanks[0]);
+        g_marked.clear();
+        SetSpritesChangedHook(RecordMarks);
+        EXPECT_TRUE(StoreArrangement(*k, picture.get()));
+        SetSpritesChangedHook(nullptr);
+        if (k == &a)
+            EXPECT_EQ(g_marked, (std::vector<std::pair<int, int>>{{30, 3}, {38, 2}}));
+        else
+            EXPECT_EQ(g_marked, (std::vector<std::pair<int, int>>{{30, 2}, {38, 2}}));
+    }
+    EXPECT_TRUE(GameDriver.GfxBanks[0].storedInto);
+}
+
 TEST_F(ArrangementBankTest, AStoreThatChangesNothingIsNoStep) {
     test::MakeFakeGame({{16, 16, 64, 4}});
     Arrangement a = Make(0, 0, 2, 2, ArrangePreset::RowByRow);
