@@ -101,8 +101,9 @@ void CopySprite() {
 void PasteSprite() {
     BITMAP* sprite = EditorState.EditSprite.get();
     if (!sprite) return;
-    // A picture another program copied comes first; this program's own
-    // clipboard serves when there is none.
+    // The desktop clipboard's picture comes first: another program's, or
+    // this program's last copy (a sprite or an arrangement). The sprite
+    // clipboard serves when it holds none (no X server, text only).
     PALETTE palette;
     DisplayPictureColors(palette);
     ShowBusyPointer();

@@ -27,7 +27,7 @@ bool OfferPictureToClipboard(BITMAP* picture, const RGB* palette);
 void DisplayPictureColors(RGB* palette);
 
 enum class ClipboardPictureStatus {
-    None,     // no picture offered (or this program's own, or no answer in time)
+    None,     // no picture offered, no X server, or no answer in time
     Refused,  // too large or damaged: nothing may change
     Ok,
 };
@@ -41,4 +41,7 @@ struct ClipboardPicture {
 
 // The top-left keepW x keepH of the picture on the clipboard in the colours
 // of `palette` (display colours in 6-bit levels), with numbers below `count`.
+// While this program holds the clipboard, that is the picture it last
+// offered (a sprite or a whole arrangement), its colour numbers kept as
+// they were wherever they are below `count`.
 ClipboardPicture TakeClipboardPicture(int keepW, int keepH, const RGB* palette, int count);

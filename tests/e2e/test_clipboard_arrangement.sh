@@ -3,7 +3,8 @@
 # in the arrangement editor offers the whole arrangement, the same indices
 # and palette as duzuva-batch's export; a changed copy padded past xclip's
 # piece size pastes back with Ctrl+V and copies out again as pasted; Ctrl+Z
-# gives the arrangement back.
+# gives the arrangement back; the main screen's Ctrl+V then pastes the
+# arrangement's top-left tile into the edit sprite.
 source "$(dirname "$0")/lib.sh"
 command -v xclip >/dev/null || fail "xclip is not installed (scripts/setup installs it)"
 start_x
@@ -75,6 +76,24 @@ note "Ctrl+Z took the paste back"
 
 key Escape
 wait_screen 10 dropped text 265 129 "03/04" || fail "Escape did not leave the editor"
+
+# The main screen pastes the arrangement copied last, its top-left tile.
+top_left() {
+  xclip -selection clipboard -o -t image/png 2>/dev/null >"$1" || return 1
+  python3 - "$SOURCE_DIR/tests/e2e" "$1" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[1])
+import picture_tool
+rows, _ = picture_tool.load("expected.png")
+got, _ = picture_tool.load(sys.argv[2])
+sys.exit(0 if got == [r[:16] for r in rows[:16]] else 1)
+PY
+}
+key ctrl+v
+sleep 0.5
+key ctrl+c
+wait_until 10 top_left sprite.png || fail "Ctrl+V on the main screen did not paste the arrangement's top left"
+note "the main screen's Ctrl+V pastes the arrangement copied last"
 key alt+f
 key x
 key x

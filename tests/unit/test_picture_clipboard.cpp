@@ -334,6 +334,37 @@ TEST_F(PictureClipboardTest, WithoutAPictureTheProgramsOwnClipboardPastes) {
     EXPECT_TRUE(test::Prompts().asked.empty());
 }
 
+TEST_F(PictureClipboardTest, TheProgramsOwnLastCopyPastesWithItsNumbers) {
+    Pattern(3);
+    CopySprite();
+    FreeSpriteClipboard();  // not the sprite clipboard: the copy offered
+    clipboard_.next = {ClipboardReadStatus::Ours, {}};
+    // Another palette shown since the copy: the numbers stay.
+    PaletteView.colors[kColorBase + 1] = RGB{1, 2, 3, 0};
+    Pattern(0);
+    PasteSprite();
+    EXPECT_TRUE(HasPattern(3));
+    EXPECT_TRUE(test::Prompts().asked.empty());
+
+    // Pasted where only two colours are shown, numbers from 2 up go by
+    // their colour, and are counted.
+    PaletteView.count = 2;
+    Pattern(0);
+    PasteSprite();
+    int kept = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const int v = getpixel(Sprite(), x, y), was = (x + 3 * y + 3) % 16;
+            ASSERT_LT(v, kColorBase + 2) << x << "," << y;
+            if (was < 2) {
+                ASSERT_EQ(v, kColorBase + was);
+            }
+            kept += was < 2;
+        }
+    ASSERT_EQ(test::Prompts().asked.size(), 1u);
+    EXPECT_EQ(test::Prompts().asked[0].line2, std::to_string(256 - kept) + " pixels had no exact colour");
+}
+
 TEST_F(PictureClipboardTest, BmpPastesWhenThatIsWhatIsOffered) {
     BitmapPtr picture(create_bitmap_ex(8, 16, 16));
     for (int y = 0; y < 16; ++y)
