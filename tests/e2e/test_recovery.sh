@@ -73,6 +73,18 @@ recover() {
     cmp -s "demo/$f" "$ORIGINAL/$f" || fail "recovery changed the ROM file $f ($1)"
   done
 }
+# ended <what>: the program ends by itself within 10 s, without a crash and
+# with its journal kept; its exit status is left in $status.
+ended() {
+  wait_until 10 _app_gone || fail "the program did not end after $1"
+  status=0
+  wait "$APP_PID" || status=$?
+  APP_PID=""
+  [ "$status" -lt 128 ] || [ "$status" -eq 129 ] || [ "$status" -eq 143 ] ||
+    fail "the program died of signal $((status - 128)) after $1"
+  grep -qi 'segmentation\|core dumped\|abort' "$WORK/app.out" && fail "a crash after $1"
+  [ -s "$JOURNAL" ] || fail "no journal after $1"
+}
 saved_the_edit() {
   python3 "$SOURCE_DIR/tests/e2e/save_check.py" drivers/demo.ini demo/zeriri demo 1 "pixel:20:$PX:$PY:1"
 }
@@ -130,14 +142,8 @@ edit_a_second_ago
 kill "$XVFB_PID"
 wait "$XVFB_PID" 2>/dev/null || true
 XVFB_PID=""
-wait_until 10 _app_gone || fail "the program outlived its X server"
-status=0
-wait "$APP_PID" || status=$?
-APP_PID=""
+ended "the X server went away"
 [ "$status" -ne 0 ] || fail "exit status 0 after the X server went away"
-[ "$status" -lt 128 ] || fail "the program died of signal $((status - 128)) when the X server went away"
-grep -qi 'segmentation\|core dumped\|abort' "$WORK/app.out" && fail "a crash when the X server went away"
-[ -s "$JOURNAL" ] || fail "no journal after the X server went away"
 note "the X server gone: exit status $status, no crash, the journal kept"
 # The old server's display number must not be taken for the new one's.
 rm -f "$WORK/display"
@@ -146,6 +152,24 @@ start_app demo
 recover question-x
 save recovered-x
 saved_the_edit || fail "Save after the X server's end does not hold the edit"
+exit_app
+
+# ---- SIGTERM at the main screen, SIGHUP under an open question ---------------
+edit_a_second_ago
+kill -TERM "$APP_PID"
+ended SIGTERM
+[ "$status" -eq 143 ] || fail "exit status $status after SIGTERM"
+start_app demo
+recover question-term
+key alt+f
+key x
+wait_found 25 exit-question "Are you sure you want" || fail "no exit question"
+kill -HUP "$APP_PID"
+ended "SIGHUP under the exit question"
+[ "$status" -eq 129 ] || fail "exit status $status after SIGHUP"
+start_app demo
+recover question-hup
+note "SIGTERM and SIGHUP end the editor in order, the journal kept"
 exit_app
 
 # ---- A ROM file twice its entry's size --------------------------------------
