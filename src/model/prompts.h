@@ -11,12 +11,13 @@
 class PromptResponder {
 public:
     virtual ~PromptResponder() = default;
-    // Returns 1 for the first button, 2 for the second. c1 and c2 are the
-    // buttons' shortcut keys (0 for none).
+    // Returns 1 for the first button, 2 for the second (an empty button2
+    // means there is only one). The shortcut keys come to AlertWithKeys.
     virtual int Alert(const std::string& line1, const std::string& line2, const std::string& line3,
                       const std::string& button1, const std::string& button2) = 0;
-    // Returns true with `path` set to the chosen file, false when cancelled.
-    // `size` is the largest path the caller accepts.
+    // Returns true with `path` set to the chosen file, false when cancelled;
+    // `path` holds the starting path on entry. The largest path the caller
+    // accepts comes to SelectFileSized.
     virtual bool SelectFile(const std::string& message, std::string& path,
                             const std::string& extensions) = 0;
     // Called before an error box, so a screen front end can put the drawing
@@ -35,6 +36,8 @@ public:
                        int c1, int c2, int /*c3*/) {
         return AlertWithKeys(line1, line2, line3, button1, button2, c1, c2);
     }
+    // The file selector with `size`, the largest path the caller accepts;
+    // only a screen front end needs it.
     virtual bool SelectFileSized(const std::string& message, std::string& path,
                                  const std::string& extensions, int /*size*/) {
         return SelectFile(message, path, extensions);
