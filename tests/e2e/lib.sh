@@ -161,11 +161,14 @@ start_app() {
   local attempt
   APP_SCALE=${E2E_SCALE:-1}
   if [ "${1:-}" = "--scale" ]; then APP_SCALE=$2; shift 2; fi
-  # Now and then, on a loaded machine, the library cannot open the X display
-  # for a run that follows another (XOpenDisplay fails, the program reports
-  # "Unable to select graphics mode" and ends): such a start is tried again.
-  # The output of every attempt stays in app.out, since the one that failed
-  # may already have said what a test looks for (and written its files).
+  # Every test has an X server of its own (start_x), so no two runs race for
+  # one display. What is left is rare: on a heavily loaded machine the
+  # library may still fail to open the display (XOpenDisplay fails, the
+  # program reports "Unable to select graphics mode" and ends). Such a start
+  # is tried again, at most twice, and the test's output says so, so that a
+  # run where it happens often stands out. The output of every attempt stays
+  # in app.out, since the one that failed may already have said what a test
+  # looks for (and written its files).
   : >"$WORK/app.out"
   local from
   for attempt in 1 2 3; do
@@ -173,7 +176,7 @@ start_app() {
     _launch "$@" && break
     tail -c +$((from + 1)) "$WORK/app.out" | grep -q '^Unable to select graphics mode$' && [ "$attempt" -lt 3 ] ||
       fail "program ended before its window opened"
-    note "the program could not open the display; starting it again"
+    note "RARE: the program could not open display $DISPLAY (attempt $attempt of 3); starting it again"
     sleep 0.5
   done
   wait_until 10 xdotool getwindowgeometry "$WID" || fail "window has no geometry"
