@@ -242,6 +242,36 @@ struct EditHistory::Data {
         return true;
     }
 
+    // Undoes the newest step (forward: redoes the newest undone one) and
+    // moves it to the other list; false, with the step left where it was,
+    // when there is none or its bank could not be made current.
+    bool Apply(bool forward) {
+        if (depth > 0 || (forward ? undone.empty() : done.empty())) return false;
+        applying = true;
+        Step& step = forward ? undone.back() : done.back();
+        bool ok = !Bank(step.bankBefore) || ShowBank(step.bankBefore);
+        if (forward) {
+            for (auto c = step.changes.begin(); ok && c != step.changes.end(); ++c) ok = Restore(*c, c->after);
+        } else {
+            // Later changes of a step may rest on earlier ones (a palette
+            // added after another): they go back last to first.
+            for (auto c = step.changes.rbegin(); ok && c != step.changes.rend(); ++c) ok = Restore(*c, c->before);
+        }
+        ok = ok && (forward ? RestoreContext(step.bankAfter, step.spriteAfter.get())
+                            : RestoreContext(step.bankBefore, step.spriteBefore.get()));
+        applying = false;
+        if (!ok) return false;
+        if (forward) {
+            done.push_back(std::move(step));
+            undone.pop_back();
+        } else {
+            undone.push_back(std::move(step));
+            done.pop_back();
+        }
+        Changed();
+        return true;
+    }
+
     // The bank and the edit sprite as they were on one side of a step.
     bool RestoreContext(int bank, BITMAP* shown) {
         if (Bank(bank) && !ShowBank(bank)) return false;
@@ -265,41 +295,8 @@ EditHistory::~EditHistory() = default;
 bool EditHistory::CanUndo() const { return !d_->done.empty(); }
 bool EditHistory::CanRedo() const { return !d_->undone.empty(); }
 
-bool EditHistory::Undo() {
-    Data& d = *d_;
-    if (d.done.empty() || d.depth > 0) return false;
-    d.applying = true;
-    bool ok = true;
-    Step& step = d.done.back();
-    ok = !d.Bank(step.bankBefore) || d.ShowBank(step.bankBefore);
-    // Later changes of a step may rest on earlier ones (a palette added after
-    // another): they go back last to first.
-    for (auto c = step.changes.rbegin(); ok && c != step.changes.rend(); ++c) ok = d.Restore(*c, c->before);
-    ok = ok && d.RestoreContext(step.bankBefore, step.spriteBefore.get());
-    d.applying = false;
-    if (!ok) return false;
-    d.undone.push_back(std::move(step));
-    d.done.pop_back();
-    d.Changed();
-    return true;
-}
-
-bool EditHistory::Redo() {
-    Data& d = *d_;
-    if (d.undone.empty() || d.depth > 0) return false;
-    d.applying = true;
-    bool ok = true;
-    Step& step = d.undone.back();
-    ok = !d.Bank(step.bankBefore) || d.ShowBank(step.bankBefore);
-    for (auto c = step.changes.begin(); ok && c != step.changes.end(); ++c) ok = d.Restore(*c, c->after);
-    ok = ok && d.RestoreContext(step.bankAfter, step.spriteAfter.get());
-    d.applying = false;
-    if (!ok) return false;
-    d.done.push_back(std::move(step));
-    d.undone.pop_back();
-    d.Changed();
-    return true;
-}
+bool EditHistory::Undo() { return d_->Apply(false); }
+bool EditHistory::Redo() { return d_->Apply(true); }
 
 void EditHistory::Clear() {
     d_->done.clear();

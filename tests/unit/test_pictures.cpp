@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -321,10 +322,9 @@ TEST_F(PictureFiles, BrokenPicturesAreRefused) {
     EXPECT_EQ(PictureProblem("dir.pcx"), "the file cannot be read");
 }
 
-TEST_F(PictureFiles, RunsMayCrossLinesAndPaddingIsDropped) {
-    // 3 x 2 picture, lines of 4 bytes: one run of 6 fills the first line and
-    // half the second, then two plain bytes; a version before 5 has no
-    // palette at the end.
+// A PCX of version 3 (no palette at the end) of a 3 x 2 picture with lines
+// of 4 bytes, the given bytes after its header.
+std::vector<uint8_t> ThreeByTwoPcx(std::initializer_list<uint8_t> data) {
     std::vector<uint8_t> b(128, 0);
     b[0] = 0x0A;
     b[1] = 3;
@@ -334,7 +334,15 @@ TEST_F(PictureFiles, RunsMayCrossLinesAndPaddingIsDropped) {
     Put16(b, 10, 1);
     b[65] = 1;
     Put16(b, 66, 4);
-    for (uint8_t v : {0xC6, 7, 9, 0}) b.push_back(v);
+    for (uint8_t v : data) b.push_back(v);
+    return b;
+}
+
+TEST_F(PictureFiles, RunsMayCrossLinesAndPaddingIsDropped) {
+    // 3 x 2 picture, lines of 4 bytes: one run of 6 fills the first line and
+    // half the second, then two plain bytes; a version before 5 has no
+    // palette at the end.
+    const std::vector<uint8_t> b = ThreeByTwoPcx({0xC6, 7, 9, 0});
     BitmapPtr p = DecodePcx(b);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->w, 3);
@@ -348,16 +356,7 @@ TEST_F(PictureFiles, RunsMayCrossLinesAndPaddingIsDropped) {
 // pad byte of its own value, which no pixel may show, and the second line
 // starts after the first line's pad.
 TEST_F(PictureFiles, EachLineTakesItsBytesPerLineWithItsPad) {
-    std::vector<uint8_t> b(128, 0);
-    b[0] = 0x0A;
-    b[1] = 3;
-    b[2] = 1;
-    b[3] = 8;
-    Put16(b, 8, 2);
-    Put16(b, 10, 1);
-    b[65] = 1;
-    Put16(b, 66, 4);
-    for (uint8_t v : {1, 2, 3, 0x3E, 4, 5, 6, 0x3F}) b.push_back(v);
+    const std::vector<uint8_t> b = ThreeByTwoPcx({1, 2, 3, 0x3E, 4, 5, 6, 0x3F});
     BitmapPtr p = DecodePcx(b);
     ASSERT_TRUE(p);
     ASSERT_EQ(p->w, 3);
