@@ -338,32 +338,28 @@ std::vector<uint8_t> ThreeByTwoPcx(std::initializer_list<uint8_t> data) {
     return b;
 }
 
+// The picture `pcx` decodes to is 3 x 2 with the pixels `want`.
+void ExpectThreeByTwo(const std::vector<uint8_t>& pcx, const int (&want)[2][3]) {
+    BitmapPtr p = DecodePcx(pcx);
+    ASSERT_TRUE(p);
+    ASSERT_EQ(p->w, 3);
+    ASSERT_EQ(p->h, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(getpixel(p.get(), x, y), want[y][x]) << x << "," << y;
+}
+
 TEST_F(PictureFiles, RunsMayCrossLinesAndPaddingIsDropped) {
     // 3 x 2 picture, lines of 4 bytes: one run of 6 fills the first line and
     // half the second, then two plain bytes; a version before 5 has no
     // palette at the end.
-    const std::vector<uint8_t> b = ThreeByTwoPcx({0xC6, 7, 9, 0});
-    BitmapPtr p = DecodePcx(b);
-    ASSERT_TRUE(p);
-    EXPECT_EQ(p->w, 3);
-    EXPECT_EQ(p->h, 2);
-    const int want[2][3] = {{7, 7, 7}, {7, 7, 9}};
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x) EXPECT_EQ(getpixel(p.get(), x, y), want[y][x]) << x << "," << y;
+    ExpectThreeByTwo(ThreeByTwoPcx({0xC6, 7, 9, 0}), {{7, 7, 7}, {7, 7, 9}});
 }
 
 // 3 x 2 picture with lines of 4 bytes, every byte plain: each line ends in a
 // pad byte of its own value, which no pixel may show, and the second line
 // starts after the first line's pad.
 TEST_F(PictureFiles, EachLineTakesItsBytesPerLineWithItsPad) {
-    const std::vector<uint8_t> b = ThreeByTwoPcx({1, 2, 3, 0x3E, 4, 5, 6, 0x3F});
-    BitmapPtr p = DecodePcx(b);
-    ASSERT_TRUE(p);
-    ASSERT_EQ(p->w, 3);
-    ASSERT_EQ(p->h, 2);
-    const int want[2][3] = {{1, 2, 3}, {4, 5, 6}};
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x) EXPECT_EQ(getpixel(p.get(), x, y), want[y][x]) << x << "," << y;
+    ExpectThreeByTwo(ThreeByTwoPcx({1, 2, 3, 0x3E, 4, 5, 6, 0x3F}), {{1, 2, 3}, {4, 5, 6}});
 }
 
 // ---- C source -------------------------------------------------------------
