@@ -283,6 +283,20 @@ TEST_F(PatchTest, AMissingBackupIsCopiedFromTheRomFirst) {
     EXPECT_TRUE(test::Prompts().asked.empty());
 }
 
+TEST_F(PatchTest, ABackupThatCannotBeReadIsAFailure) {
+    // Something is there, but no file to read (a directory stands in for a
+    // backup nobody may read, which root could read all the same).
+    AddRom(20);
+    test::WriteBytes(Rom(0), Pattern(20, 1));
+    fs::create_directories(Backup(0));
+    Generate();
+    EXPECT_EQ(result_.Text(), "ERROR: Failed to read backup \"" + Backup(0) + "\"\n skipping\n");
+    EXPECT_EQ(result_.failed, std::vector<std::string>{"a.bin"});
+    Apply();
+    EXPECT_EQ(result_.failed, std::vector<std::string>{"a.bin"});
+    EXPECT_EQ(test::ReadBytes(Rom(0)), Pattern(20, 1));
+}
+
 TEST_F(PatchTest, AReadOnlyRomIsLeftAsItWas) {
     OneRom(Pattern(20, 0), Pattern(20, 1), 20);
     test::WriteBytes(Patch(0), Text("PATCH") + Rec(0, {1}) + Text("EOF"));
