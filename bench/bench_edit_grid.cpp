@@ -142,10 +142,31 @@ void DragAndStore(benchmark::State& state, bool journal) {
     gui_mouse_b = ob;
 }
 
+// One Back alone, journaled: the sprite encoded into the image, its changed
+// bytes found and appended, and the fdatasync every half second.
+void StoreJournaled(benchmark::State& state) {
+    BigGame game;
+    if (!game.loaded) {
+        state.SkipWithError("the 16 MiB set did not load");
+        return;
+    }
+    ResetEditSprite(32, 32);
+    JournalEdits(true);
+    int sprite = 0, colour = 0;
+    for (auto _ : state) {
+        putpixel(EditorState.EditSprite.get(), colour % 32, 0, kColorBase + colour % 16);
+        StoreSprite(GameDriver, 0, sprite, EditorState.EditSprite.get());
+        sprite = (sprite + 97) % 32768;
+        ++colour;
+    }
+    EditorState.EditSprite.reset();
+}
+BENCHMARK(StoreJournaled)->Unit(benchmark::kMicrosecond);
+
 void GridDragAndStore(benchmark::State& state) { DragAndStore(state, false); }
 void GridDragAndStoreJournaled(benchmark::State& state) { DragAndStore(state, true); }
-BENCHMARK(GridDragAndStore)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(GridDragAndStoreJournaled)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(GridDragAndStore)->Unit(benchmark::kMillisecond)->Repetitions(10);
+BENCHMARK(GridDragAndStoreJournaled)->Unit(benchmark::kMillisecond)->Repetitions(10);
 
 }  // namespace
 
@@ -160,6 +181,13 @@ int main(int argc, char** argv) {
     if (plain > 0 && journaled > 0)
         std::printf("\nThe recovery journal adds %.2f %% to a whole-sprite drag and its store (best repetitions).\n",
                     (journaled / plain - 1) * 100);
+    // The same from its parts, steadier on a busy machine: a journaled store
+    // (encoding the sprite included) against a whole drag.
+    const double drag = reporter.seconds["GridDragWholeSprite"];
+    const double store = reporter.seconds["StoreJournaled"];
+    if (drag > 0 && store > 0)
+        std::printf("A journaled store takes %.1f us, %.2f %% of a whole-sprite drag.\n", store * 1e6,
+                    store / drag * 100);
     benchmark::Shutdown();
     return 0;
 }
