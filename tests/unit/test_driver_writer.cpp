@@ -11,6 +11,7 @@
 #include "drivers/driver_file.h"
 #include "drivers/driver_layout_append.h"
 #include "drivers/driver_writer.h"
+#include "drivers/palette_save.h"
 #include "test_support.h"
 
 namespace {
@@ -228,6 +229,61 @@ TEST(DriverLayoutTableTest, TheTableReadsBeforeTheAppend) {
         std::string reason;
         EXPECT_TRUE(ReadBackModel(keys, game, reason)) << c.label << ": " << reason;
     }
+}
+
+// A palette save over the same texts: every one reads back with exactly the
+// palettes saved, a changed colour and an added palette, and all else as
+// it was.
+TEST(DriverLayoutTableTest, APaletteSaveOverEveryTextReadsBackAsSaved) {
+    for (int format : {U_ASCII, U_UTF8}) {
+        TextFormat f(format);
+        for (const TableCase& c : Table()) {
+            const std::string label = std::string(c.label) + (format == U_UTF8 ? " (UTF-8)" : "");
+            DriverKeys before;
+            before.Parse(c.text);
+            GameDriverRecord game;
+            std::string reason;
+            // In UTF-8 a high byte can swallow the line end after it; such
+            // a text does not read, and the table test shows it is refused.
+            if (!ReadBackModel(before, game, reason)) {
+                EXPECT_EQ(format, U_UTF8) << label << ": " << reason;
+                continue;
+            }
+            game.Palettes[1][1].b = 44;
+            game.Palettes[1].push_back(PaletteColor{9, 8, 7, 0});
+            game.Palettes[1].push_back(PaletteColor{6, 5, 4, 0});
+            game.PaletteCounts[1] = 2;
+            DriverFileEdit edit;
+            edit.Parse("x.ini", c.text);
+            const DriverFileEdit::Check check = SetPaletteKeys(edit, game.Palettes, game.PaletteCounts);
+            ASSERT_EQ(edit.Refusal(check), "") << label;
+            const std::string saved = edit.Text();
+            DriverKeys after;
+            after.Parse(saved);
+            GameDriverRecord read;
+            ASSERT_TRUE(ReadBackModel(after, read, reason)) << label << ": " << reason;
+            EXPECT_EQ(ModelDifference(game, read), "") << label;
+        }
+    }
+}
+
+// A save that would not read back as meant writes nothing and says why.
+TEST_F(DriverFileCommitTest, APaletteSaveThatWouldReadOtherwiseIsRefused) {
+    // A palette group the file's layouts do not have cannot be read back.
+    test::WriteFile("g.ini", Base());
+    GameDriverRecord game;
+    DriverKeys keys;
+    const std::string base = Base();
+    keys.Parse(base);
+    std::string reason;
+    ASSERT_TRUE(ReadBackModel(keys, game, reason)) << reason;
+    game.Palettes[2].assign(4, PaletteColor{1, 1, 1, 0});
+    game.PaletteCounts[2] = 1;
+    test::Prompts().Reset();
+    EXPECT_FALSE(WritePalettes("g.ini", game.Palettes, game.PaletteCounts));
+    ASSERT_EQ(test::Prompts().Errors().size(), 1u);
+    EXPECT_EQ(test::Prompts().Errors()[0], "g.ini would not read back with the new palettes: Palettes Corrupt, Cols = 4, 2");
+    EXPECT_EQ(test::ReadFile("g.ini"), Base());
 }
 
 }  // namespace
