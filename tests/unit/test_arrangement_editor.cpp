@@ -7,6 +7,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -323,6 +324,119 @@ TEST_F(ArrangementEditorTest, ShiftClicksOnTwoCornersOfTheBankViewSpanTheRectang
     EXPECT_EQ(g_shown.rows, 2);
     EXPECT_EQ(g_shown.rowcodes, (std::vector<int32_t>{0, 32}));
     object_message(&view, MSG_END, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The Arrange dialog driven through its fields, lists and Edit button; the
+// editor it opens records the arrangement it was given.
+std::function<int(DIALOG*)> g_arrange;
+Arrangement g_edited;
+int g_editorRuns = 0;
+int RunBoth(DIALOG* dialog, int) {
+    for (DIALOG* d = dialog; d->proc; ++d)
+        if (d->proc == ArrangementView) {
+            g_edited = static_cast<ArrangementEdit*>(d->dp)->arrangement;
+            ++g_editorRuns;
+            return -1;
+        }
+    return g_arrange(dialog);
+}
+
+std::vector<DIALOG*> Fields(DIALOG* dialog) {
+    std::vector<DIALOG*> out;
+    for (DIALOG* d = dialog; d->proc; ++d)
+        if (d->proc == EditProc) out.push_back(d);
+    return out;
+}
+
+void SetText(DIALOG* field, const char* text) { std::strcpy(static_cast<char*>(field->dp), text); }
+
+DIALOG* At(DIALOG* dialog, int x, int y) {
+    for (DIALOG* d = dialog; d->proc; ++d)
+        if (d->x - dialog->x == x && d->y - dialog->y == y) return d;
+    return nullptr;
+}
+
+// "&Edit" pressed as a click would: its callback, and the dialog closed by
+// it when it asks for that.
+int PressEdit(DIALOG* dialog) {
+    DIALOG* edit = Find(dialog, "&Edit");
+    const int result = reinterpret_cast<ButtonCallback>(edit->dp2)(edit);
+    return result == D_CLOSE ? static_cast<int>(edit - dialog) : -1;
+}
+
+TEST_F(ArrangementEditorTest, ArrangeDialogPresetsFollowTheSizeAndKeptArrangementsFillTheFields) {
+    test::MemoryScreen screen;
+    test::WriteFile("g.ini", "[General]\nDescription = G\n[Arrange4]\nname = Kept\nbank = 1\nbase = 7\n"
+                             "columns = 2\nrows = 1\ncolcodes = 0 3\n");
+    GameDriver.DriverPath = "g.ini";
+    SetArrangementDialogRunner(RunBoth);
+    g_editorRuns = 0;
+
+    // A preset chosen with the keyboard, then more rows: its codes follow;
+    // then column codes typed in: the preset lets go.
+    g_arrange = [](DIALOG* dialog) {
+        std::vector<DIALOG*> f = Fields(dialog);
+        EXPECT_EQ(f.size(), 6u);
+        DIALOG* presets = At(dialog, 6, 86);
+        DIALOG* preview = At(dialog, 6, 146);
+        EXPECT_TRUE(presets && preview);
+        object_message(presets, MSG_CHAR, KEY_DOWN << 8);  // "16 tiles across"
+        EXPECT_STREQ(static_cast<char*>(f[5]->dp), "0 16");
+        SetText(f[3], "3");
+        object_message(preview, MSG_IDLE, 0);
+        EXPECT_STREQ(static_cast<char*>(f[5]->dp), "0 16 32");
+        SetText(f[4], "5 6");
+        object_message(preview, MSG_IDLE, 0);
+        SetText(f[3], "2");
+        object_message(preview, MSG_IDLE, 0);
+        EXPECT_STREQ(static_cast<char*>(f[5]->dp), "0 16 32");  // no longer the preset's
+        SetText(f[5], "0 16");
+        SetText(f[0], "Letters");
+        return PressEdit(dialog);
+    };
+    Arrangement start;
+    start.base = 3;
+    start.columns = start.rows = 2;
+    ApplyArrangePreset(ArrangePreset::RowByRow, start);
+    RunArrangeDialog(start);
+    ASSERT_EQ(g_editorRuns, 1);
+    EXPECT_EQ(g_edited.base, 3);
+    EXPECT_EQ(g_edited.colcodes, (std::vector<int32_t>{5, 6}));
+    EXPECT_EQ(g_edited.rowcodes, (std::vector<int32_t>{0, 16}));
+    EXPECT_EQ(g_edited.name, "Letters");
+
+    // The kept arrangement, chosen in the list, fills every field.
+    g_arrange = [](DIALOG* dialog) {
+        DIALOG* kept = At(dialog, 164, 86);
+        EXPECT_TRUE(kept);
+        test::ScriptedMouse mouse;
+        mouse.At(kept->x + 20, kept->y + 4);
+        object_message(kept, MSG_CLICK, 0);
+        std::vector<DIALOG*> f = Fields(dialog);
+        EXPECT_STREQ(static_cast<char*>(f[0]->dp), "Kept");
+        EXPECT_STREQ(static_cast<char*>(f[1]->dp), "7");
+        EXPECT_STREQ(static_cast<char*>(f[4]->dp), "0 3");
+        return PressEdit(dialog);
+    };
+    RunArrangeDialog(start);
+    ASSERT_EQ(g_editorRuns, 2);
+    EXPECT_EQ(g_edited.name, "Kept");
+    EXPECT_EQ(g_edited.colcodes, (std::vector<int32_t>{0, 3}));
+
+    // Edit with a field that cannot be read says why and keeps the dialog.
+    test::Prompts().Reset();
+    g_arrange = [](DIALOG* dialog) {
+        SetText(Fields(dialog)[2], "0");
+        return PressEdit(dialog);
+    };
+    RunArrangeDialog(start);
+    EXPECT_EQ(g_editorRuns, 2);
+    ASSERT_EQ(test::Prompts().asked.size(), 1u);
+    EXPECT_EQ(test::Prompts().asked[0].line2, "Columns must be 1 to 512");
 }
 
 }  // namespace
