@@ -4,8 +4,10 @@
 # driver, Accept and Save Graphics change exactly those tiles' pixels in the
 # ROM files (checked with an independent decode); Ctrl+Z and another save
 # give the original files back; after a restart the arrangement kept in the
-# driver opens again; duzuva-batch takes it to a picture and back bit-exact.
+# driver opens again; Ctrl+C gives other programs the whole picture;
+# duzuva-batch takes it to a picture and back bit-exact.
 source "$(dirname "$0")/lib.sh"
+command -v xclip >/dev/null || fail "xclip is not installed (scripts/setup installs it)"
 start_x
 BATCH="$(dirname "$DUZUVA_BIN")/duzuva-batch"
 FIXTURE="$WORK/pack"
@@ -75,6 +77,18 @@ xdotool mouseup 1
 move_mouse 60 100
 wait_found 5 hover "Sprite 0x021" || fail "the sprite under the pointer is not named"
 note "a line painted across the tile edges"
+
+# Ctrl+C puts the whole arrangement on the desktop's clipboard as a PNG.
+key ctrl+c
+wait_until 5 sh -c 'xclip -selection clipboard -o -t TARGETS 2>/dev/null | grep -qx image/png' ||
+  fail "Ctrl+C offered no image/png"
+xclip -selection clipboard -o -t image/png >"$WORK/copied.png"
+pic() { python3 "$SOURCE_DIR/tests/e2e/picture_tool.py" "$@"; }
+[ "$(pic size "$WORK/copied.png")" = "64 64" ] || fail "the copied picture is $(pic size "$WORK/copied.png")"
+for x in 5 16 31 50; do
+  [ "$(pic get "$WORK/copied.png" "$x" 20)" = 1 ] || fail "the copied picture lacks the line at x $x"
+done
+note "Ctrl+C copied the whole arrangement with the line"
 
 click 256 123  # "Save to &driver"
 wait_found 10 kept "is kept as" || fail "Save to driver did not confirm"
