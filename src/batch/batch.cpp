@@ -1,5 +1,6 @@
 #include "batch/batch.h"
 #include "batch/batch_arrangements.h"
+#include "batch/batch_layouts.h"
 #include "batch/batch_identify.h"
 
 #include <allegro.h>
@@ -147,6 +148,7 @@ const CommandShape kCommands[] = {
     {"export-arrangement", "GAME NAME FILE", 3, false, false},
     {"import-arrangement", "GAME NAME FILE", 3, false, false},
     {"identify", "PATH...", kOneOrMore, false, false},
+    {"add-layout", "GAME START LAYOUT", 3, false, false},
 };
 
 const CommandShape& ShapeOf(const CommandLine& line) {
@@ -235,6 +237,7 @@ public:
         if (c == "export") return Export();
         if (c == "import") return Import();
         if (c == "csource") return CSource();
+        if (IsLayoutCommand(c)) return RunLayoutCommand(line_.operands, game_, [this] { return Load(); }, out_, err_);
         if (IsArrangementCommand(c)) return RunArrangementCommand(c, line_.operands, game_, [this] { return Load(); }, out_, err_);
         if (c == "patch") return Patch();
         return Apply();
@@ -493,7 +496,7 @@ std::string BatchHelpText() {
            "        the game and ROM name of each file, each file of a folder and each\n"
            "        member of a zip file, by CRC32 and size; then whether each game's set\n"
            "        is complete (1 when a file matches no game)\n" +
-           ArrangementCommandsHelp() +
+           ArrangementCommandsHelp() + LayoutCommandsHelp() +
            "\n"
            "import and apply refuse to write the ROM files of a game whose unsaved\n"
            "changes the editor keeps in its recovery journal, and of a game whose ROM\n"

@@ -39,6 +39,19 @@ note "standard output that cannot be written"
   "$BATCH" import demo 2 sprites.png --per-row 8 >/dev/null) || fail "the README example"
 note "README example"
 
+# A layout in the emulator's notation becomes a new bank of the driver file,
+# which the next run reads; one the model cannot hold changes nothing.
+"$SOURCE_DIR/scripts/demo-dir" "$WORK/layout" >/dev/null
+(cd "$WORK/layout" && "$BATCH" add-layout demo 0x300 \
+  "{ 8,8, RGN_FRAC(1,2), 2, { 0, 8 }, { STEP8(0,1) }, { STEP8(0,16) }, 16*8 }" >/dev/null) || fail "add-layout"
+(cd "$WORK/layout" && "$BATCH" info demo) | grep -q '^bank 4: 8x8, 2 planes' || fail "the added bank is not read"
+cp "$WORK/layout/drivers/demo.ini" "$WORK/layout.ini"
+s=$(cd "$WORK/layout" && status_of "$BATCH" add-layout demo 0 "{ 8,8, 1, 8, {0,1,2,3,4,5,6,7}, {STEP8(0,1)}, {STEP8(0,16)}, 16*8 }")
+[ "$s" = 1 ] || fail "an 8-plane layout gives status $s"
+grep -q 'Planes must be 1 to 7' "$WORK/err" || fail "no reason for the 8-plane layout"
+cmp -s "$WORK/layout/drivers/demo.ini" "$WORK/layout.ini" || fail "a refused layout changed the driver file"
+note "add-layout"
+
 # One round trip of every bank of the game in directory $1.
 round_trip() {
   local dir=$1 bank
