@@ -23,6 +23,13 @@ namespace {
 // An empty sprite for the edit grid while no game is loaded.
 constexpr int kEmptySpriteSide = 16;
 
+void DrawTheGameBehindAQuestion() {
+    if (!active_dialog) return;
+    scare_mouse();
+    broadcast_dialog_message(MSG_DRAW, 0);
+    unscare_mouse();
+}
+
 // Tells what a recovery left out, when it left out anything.
 void ReportRecovery(const ReplayResult& r) {
     const RecoveryNotice notice = RecoveryNoticeFor(r);
@@ -88,23 +95,23 @@ bool OpenGame(const std::string& path, bool* cancelled) {
         UnloadGame();
         return false;
     }
-    if (JournalExists(GameDriver) && !OfferRecovery()) {
-        if (cancelled) *cancelled = true;
-        UnloadGame();
-        return false;
-    }
     SelectBank(0);
     ResetPaletteView();
+    // The questions below are asked over the screen of the game just opened.
+    if (JournalExists(GameDriver)) {
+        DrawTheGameBehindAQuestion();
+        if (!OfferRecovery()) {
+            if (cancelled) *cancelled = true;
+            UnloadGame();
+            return false;
+        }
+        SelectBank(0);
+    }
     // Another version of the game may share its layouts: it opens all the
-    // same, and the user learns which files are not the ones described,
-    // over the screen of the game just opened.
+    // same, and the user learns which files are not the ones described.
     std::vector<std::string> differ = RomSetDifferences();
     if (!differ.empty()) {
-        if (active_dialog) {
-            scare_mouse();
-            broadcast_dialog_message(MSG_DRAW, 0);
-            unscare_mouse();
-        }
+        DrawTheGameBehindAQuestion();
         ReportRomFilesThatDiffer(differ, GameTheFilesAreFor(GameDriver, differ));
     }
     return true;
