@@ -23,19 +23,20 @@
 namespace {
 
 constexpr int kTile = 16;
-constexpr int kSprites = 2048;
+constexpr int kSprites = 4096;
 
-// A game of one bank of 2,048 16x16 sprites, current, with its palette.
-void MakeGame() {
+// A game of one bank of 4,096 sprites of 16x16 (or `tile` square), current,
+// with its palette.
+void MakeGame(int tile = kTile) {
     GameDriver = GameDriverRecord{};
     GameDriver.GameLoaded = true;
     GameDriver.GfxDecodes = 1;
     GfxBank bank;
-    bank.width = bank.height = kTile;
+    bank.width = bank.height = tile;
     bank.total = kSprites;
-    bank.bitmap.reset(create_bitmap_ex(8, kTile * kSprites, kTile));
-    for (int y = 0; y < kTile; ++y)
-        for (int x = 0; x < kTile * kSprites; ++x) bank.bitmap->line[y][x] = static_cast<uint8_t>(17 + (x * 7 + y) % 16);
+    bank.bitmap.reset(create_bitmap_ex(8, tile * kSprites, tile));
+    for (int y = 0; y < tile; ++y)
+        for (int x = 0; x < tile * kSprites; ++x) bank.bitmap->line[y][x] = static_cast<uint8_t>(17 + (x * 7 + y) % 16);
     GameDriver.GfxBanks.push_back(std::move(bank));
     GfxDecode layout;
     layout.planes = 4;
@@ -108,6 +109,25 @@ void StoreAsUndoStep512(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * 512 * 512);
 }
 BENCHMARK(StoreAsUndoStep512)->Unit(benchmark::kMicrosecond);
+
+// The same with 8x8 tiles: 4,096 sprites in one step.
+void StoreAsUndoStep512Tiles8(benchmark::State& state) {
+    MakeGame(8);
+    Arrangement a;
+    a.columns = a.rows = 64;
+    ApplyArrangePreset(ArrangePreset::RowByRow, a);
+    BitmapPtr picture = ComposeArrangement(a, GameDriver.GfxBanks[0]);
+    int k = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        clear_to_color(picture.get(), 17 + (++k % 16));
+        ClearUndoHistory();
+        state.ResumeTiming();
+        StoreArrangement(a, picture.get());
+    }
+    ClearUndoHistory();
+}
+BENCHMARK(StoreAsUndoStep512Tiles8)->Unit(benchmark::kMillisecond);
 
 // The view of a 128 x 128 arrangement at zoom 4, tile lines on.
 void ViewRedrawZoom4(benchmark::State& state) {
