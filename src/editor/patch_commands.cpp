@@ -21,6 +21,7 @@
 #include "rom/patch_files.h"
 #include "rom/rom_image_reload.h"
 #include "undo/history.h"
+#include "widgets/kit_canvas.h"
 #include "widgets/pointers.h"
 
 namespace {
@@ -44,10 +45,16 @@ void ShowProblems(const char* title, const PatchResult& result) {
     for (const std::string& line : result.lines) std::printf("%s\n", line.c_str());
     std::fflush(stdout);
     ShowModePointer();
-    if (g_viewer)
+    if (g_viewer) {
         g_viewer(title, result.Text());
-    else
-        ShowText(title, result.Text());
+        return;
+    }
+    ShowText(title, result.Text());
+    // The main screen again under the final alert, not the closed box.
+    if (active_dialog) {
+        kit::HiddenMouse hidden;
+        broadcast_dialog_message(MSG_DRAW, 0);
+    }
 }
 
 // The final alert: complete, or which share of the ROM files failed.
