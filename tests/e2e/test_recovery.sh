@@ -2,7 +2,8 @@
 # the mark after Save and after undoing back to the saved state; an edit
 # made a second before kill -9, or before the X server went away under the
 # program, is offered back at the next start ("&Recover"), shows, and Save
-# writes it; a ROM file twice its entry's size is saved twice with its tail
+# writes it; SIGTERM, SIGHUP under an open question and the close button end
+# it in order with the journal kept; a ROM file twice its entry's size is saved twice with its tail
 # kept and no false message; a ROM file that duzuva-batch changed while the
 # editor was open brings the question, and Cancel writes nothing.
 source "$(dirname "$0")/lib.sh"
@@ -170,7 +171,10 @@ ended "SIGHUP under the exit question"
 start_app demo
 recover question-hup
 note "SIGTERM and SIGHUP end the editor in order, the journal kept"
-exit_app
+python3 "$SOURCE_DIR/tests/e2e/close_window.py" "$WID" || fail "the close button could not be pressed"
+ended "the close button"
+[ "$status" -eq 0 ] || fail "exit status $status after the close button"
+note "the close button ends the editor, the journal kept"
 
 # ---- A ROM file twice its entry's size --------------------------------------
 fresh_files
