@@ -145,4 +145,30 @@ for patch in 'NOT A PATCH' 'PATCH' 'PATCH\000\000\020' 'PATCH\000\000\020\000\00
   cmp -s "$f/demo/tiles.bin" "$SOURCE_DIR/demo/demo/tiles.bin" || fail "the broken patch '$patch' changed tiles.bin"
 done
 note "failing statuses"
+
+# identify: a zipped demo set (names in capitals) is named and complete;
+# a folder with an unknown file beside it is status 1; no path is status 2.
+g=$WORK/identify
+mkdir -p "$g/drivers" "$g/roms"
+cp "$SOURCE_DIR/demo/drivers/demo.ini" "$g/drivers/"
+python3 - "$g" "$SOURCE_DIR/demo/demo" <<'EOF'
+import os, sys, zipfile, zlib
+g, src = sys.argv[1], sys.argv[2]
+names = ["font.bin", "spr_even.bin", "spr_odd.bin", "tiles.bin"]
+with open(os.path.join(g, "drivers/demo.ini"), "a") as d:
+    d.write("\n[Crc]\n")
+    for i, n in enumerate(names):
+        d.write("Rom%d = %08x\n" % (i + 1, zlib.crc32(open(os.path.join(src, n), "rb").read())))
+with zipfile.ZipFile(os.path.join(g, "roms/demo.zip"), "w", zipfile.ZIP_DEFLATED) as z:
+    for n in names:
+        z.write(os.path.join(src, n), n.upper())
+open(os.path.join(g, "roms/notes.txt"), "w").write("not a ROM file")
+EOF
+[ "$(status_of "$BATCH" --dir "$g" identify roms/demo.zip)" = 0 ] || fail "identify of the zipped set is not status 0"
+grep -q '/roms/demo.zip/TILES.BIN: demo tiles.bin$' "$WORK/out" || fail "identify does not name TILES.BIN"
+grep -qx 'demo: complete set' "$WORK/out" || fail "identify does not call the set complete"
+[ "$(status_of "$BATCH" --dir "$g" identify roms)" = 1 ] || fail "an unknown file is not status 1"
+grep -q '/roms/notes.txt: no game$' "$WORK/out" || fail "identify does not say notes.txt is no game"
+[ "$(status_of "$BATCH" --dir "$g" identify)" = 2 ] || fail "identify without a path is not status 2"
+note "identify"
 echo PASS
