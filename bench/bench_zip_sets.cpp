@@ -48,6 +48,18 @@ void WriteStoredZip(const fs::path& path, const std::vector<uint8_t>& bytes, siz
         zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
     }
     if (zip_close(archive) != 0) std::abort();
+    // libzip writes the file in small pieces, and the page cache then holds
+    // it in small pages that read about twice as slowly as the large ones of
+    // a file written at once (or copied). The zip is written again at once,
+    // as the directory's files are, so both are read from the same kind of
+    // cache, as a downloaded or copied zip is.
+    FILE* in = fopen(path.c_str(), "rb");
+    if (!in) std::abort();
+    std::vector<uint8_t> whole(static_cast<size_t>(fs::file_size(path)));
+    if (fread(whole.data(), 1, whole.size(), in) != whole.size()) std::abort();
+    fclose(in);
+    fs::remove(path);
+    WriteFile(path, whole.data(), whole.size());
 }
 
 fs::path g_root;

@@ -6,29 +6,94 @@
 
 #include "model/text.h"
 #include "model/plain_files.h"
+#include "rom/rom_crc.h"
 
 namespace {
 
 // Blocks in which ReadBlocks hands a member on.
 constexpr size_t kZipBlock = size_t{1} << 20;
 
-// Closes an open member when it goes out of scope.
-struct MemberFile {
-    zip_file_t* file;
-    ~MemberFile() {
-        if (file) zip_fclose(file);
+// Reads one member from its start. A stored member (kept as it is and not
+// encrypted, its stored length its length) is read as it lies, as two
+// ranges, and its CRC32 is checked here with the program's own, several
+// times faster than the one the library checks a whole read with; any other
+// member is read through the library, which inflates it and compares its
+// CRC32 once the read reaches its end.
+class MemberReader {
+public:
+    MemberReader(struct zip* archive, const ZipMember& member) : archive_(archive), member_(member) {
+        if (!member.stored) file_ = zip_fopen_index(archive, member.index, 0);
+        else NextRange();
     }
-};
+    ~MemberReader() {
+        if (file_) zip_fclose(file_);
+        CloseRange();
+    }
+    MemberReader(const MemberReader&) = delete;
+    MemberReader& operator=(const MemberReader&) = delete;
 
-// After a member's claimed bytes, the next read must find its end: only
-// then has the library compared the CRC32, and a member that gives more
-// than it claims (a zip bomb in disguise) is caught here. The library checks
-// no CRC32 of an empty member: the empty text's is 0.
-ZipRead Finish(zip_file_t* file, const ZipMember& member) {
-    uint8_t extra;
-    if (zip_fread(file, &extra, 1) != 0 || (member.size == 0 && member.crc != 0)) return ZipRead::Damaged;
-    return ZipRead::Ok;
-}
+    bool Opened() const { return file_ || range_; }
+
+    // Up to `n` bytes into `to`; 0 at the end, -1 when reading failed.
+    zip_int64_t Read(uint8_t* to, size_t n) {
+        if (file_) return zip_fread(file_, to, n);
+        for (;;) {
+            if (!range_) return failed_ ? -1 : 0;
+            const zip_int64_t got = zip_source_read(range_, to, n);
+            if (got > 0) {
+                crc_ = Crc32(to, static_cast<size_t>(got), crc_);
+                done_ += static_cast<uint64_t>(got);
+                return got;
+            }
+            if (got < 0) return -1;
+            NextRange();
+        }
+    }
+
+    // Once every claimed byte is read: whether the member ends there with
+    // the CRC32 it claims. A member read through the library must give
+    // nothing more (a zip bomb in disguise is caught here), and only that
+    // read makes the library compare the CRC32; the library compares none
+    // for an empty member, whose CRC32 is 0.
+    ZipRead Finish() {
+        if (!file_) return done_ == member_.size && crc_ == member_.crc ? ZipRead::Ok : ZipRead::Damaged;
+        uint8_t extra;
+        if (zip_fread(file_, &extra, 1) != 0 || (member_.size == 0 && member_.crc != 0)) return ZipRead::Damaged;
+        return ZipRead::Ok;
+    }
+
+private:
+    // A range short of the whole member is given without the library's
+    // CRC32: all but the last byte, then the last byte.
+    void NextRange() {
+        CloseRange();
+        if (ranges_ == 2) return;
+        const uint64_t start = ranges_ == 0 ? 0 : member_.size - 1;
+        const uint64_t length = ranges_ == 0 ? member_.size - 1 : 1;
+        ++ranges_;
+        range_ = zip_source_zip(archive_, archive_, member_.index, 0, start, static_cast<zip_int64_t>(length));
+        if (range_ && zip_source_open(range_) != 0) {
+            zip_source_free(range_);
+            range_ = nullptr;
+        }
+        failed_ = range_ == nullptr;
+    }
+    void CloseRange() {
+        if (!range_) return;
+        zip_source_close(range_);
+        zip_source_free(range_);
+        range_ = nullptr;
+    }
+
+    struct zip* archive_;
+    const ZipMember& member_;
+    zip_file_t* file_ = nullptr;
+    zip_source_t* range_ = nullptr;
+    int ranges_ = 0;
+    bool failed_ = false;
+    uint64_t done_ = 0;
+    uint32_t crc_ = 0;
+};
 
 }  // namespace
 
@@ -61,6 +126,9 @@ ZipArchive::ZipArchive(struct zip* archive) : archive_(archive) {
         for (char& c : member.file) c = FoldCase(c);
         member.size = st.size;
         member.crc = st.crc;
+        const zip_uint64_t layout = ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+        member.stored = (st.valid & layout) == layout && st.comp_method == ZIP_CM_STORE &&
+                        st.encryption_method == ZIP_EM_NONE && st.comp_size == st.size && st.size >= 2;
         members_.push_back(std::move(member));
     }
 }
@@ -113,32 +181,32 @@ const ZipMember* ZipArchive::FindByCrc(uint32_t crc, uint64_t size) const {
 ZipRead ZipArchive::ReadInto(const ZipMember& member, uint8_t* to, size_t room, size_t& got) {
     got = 0;
     if (member.size > room) return ZipRead::TooLarge;
-    MemberFile in{zip_fopen_index(archive_, member.index, 0)};
-    if (!in.file) return ZipRead::Damaged;
+    MemberReader in(archive_, member);
+    if (!in.Opened()) return ZipRead::Damaged;
     const size_t size = static_cast<size_t>(member.size);
     while (got < size) {
-        const zip_int64_t n = zip_fread(in.file, to + got, size - got);
+        const zip_int64_t n = in.Read(to + got, size - got);
         if (n <= 0) return ZipRead::Damaged;
         got += static_cast<size_t>(n);
     }
-    return Finish(in.file, member);
+    return in.Finish();
 }
 
 ZipRead ZipArchive::ReadBlocks(const ZipMember& member, uint64_t limit,
                                const std::function<void(const uint8_t*, size_t)>& sink) {
     if (member.size > limit) return ZipRead::TooLarge;
-    MemberFile in{zip_fopen_index(archive_, member.index, 0)};
-    if (!in.file) return ZipRead::Damaged;
+    MemberReader in(archive_, member);
+    if (!in.Opened()) return ZipRead::Damaged;
     // One block for every member of the archive: its pages are touched once.
     if (block_.size() < std::min<uint64_t>(member.size, kZipBlock))
         block_.resize(static_cast<size_t>(std::min<uint64_t>(member.size, kZipBlock)));
     uint64_t done = 0;
     while (done < member.size) {
         const size_t want = static_cast<size_t>(std::min<uint64_t>(member.size - done, block_.size()));
-        const zip_int64_t n = zip_fread(in.file, block_.data(), want);
+        const zip_int64_t n = in.Read(block_.data(), want);
         if (n <= 0) return ZipRead::Damaged;
         sink(block_.data(), static_cast<size_t>(n));
         done += static_cast<uint64_t>(n);
     }
-    return Finish(in.file, member);
+    return in.Finish();
 }

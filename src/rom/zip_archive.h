@@ -24,6 +24,7 @@ struct ZipMember {
     std::string file;    // the part after the last '/' or '\', in lower case
     uint64_t size = 0;   // its length, as the zip claims it
     uint32_t crc = 0;    // its CRC32, as the zip claims it
+    bool stored = false; // kept as it is (not compressed, not encrypted)
 };
 
 // How reading a member ended.

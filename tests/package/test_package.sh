@@ -24,9 +24,14 @@ note "lintian: no errors"
 # Control fields.
 [ "$(dpkg-deb -f "$deb" Section)" = graphics ] || fail "Section is not graphics"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in liballegro4.4 libloadpng4.4 libpng16-16 zlib1g libx11-6; do
+for lib in liballegro4.4 libloadpng4.4 libpng16-16 libx11-6; do
   [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
 done
+# zlib only when the programs link it themselves (the CRC32s now come from
+# libdeflate; libpng and libzip bring zlib with their own dependencies).
+if readelf -d "$BUILD_DIR/duzuva" | grep -q 'NEEDED.*libz\.so'; then
+  [[ "$depends" == *zlib1g* ]] || fail "the program links zlib but Depends lacks zlib1g: $depends"
+fi
 # Every library the programs really link is a dependency (libzip among them once linked).
 if ldd "$BUILD_DIR/duzuva" | grep -q 'libzip\.so'; then
   [[ "$depends" == *libzip* ]] || fail "the program links libzip but Depends lacks it: $depends"
