@@ -96,9 +96,9 @@ void PerFile(benchmark::State& state, int files) {
                                       benchmark::Counter::kInvert);
 }
 
-void BM_ListingMode2(benchmark::State& state) {
-    int files = static_cast<int>(state.range(0));
-    InDirectory in(g_trees[files]);
+// The listing or the catalogue over the tree at `dir` of `files` files.
+void Listing(benchmark::State& state, const fs::path& dir, int files) {
+    InDirectory in(dir);
     std::ostringstream sink;
     for (auto _ : state) {
         BuildListing(kListDescriptions, sink);
@@ -108,9 +108,8 @@ void BM_ListingMode2(benchmark::State& state) {
     PerFile(state, files);
 }
 
-void BM_CatalogueNoDrawing(benchmark::State& state) {
-    int files = static_cast<int>(state.range(0));
-    InDirectory in(g_trees[files]);
+void Catalogue(benchmark::State& state, const fs::path& dir, int files) {
+    InDirectory in(dir);
     SetCatalogueKeySource([] { return false; }, [] {});
     for (auto _ : state) {
         if (!BuildCatalogue() || CatalogueCount != files) state.SkipWithError("wrong count");
@@ -120,23 +119,26 @@ void BM_CatalogueNoDrawing(benchmark::State& state) {
     PerFile(state, files);
 }
 
+void BM_ListingMode2(benchmark::State& state) {
+    const int files = static_cast<int>(state.range(0));
+    Listing(state, g_trees[files], files);
+}
+
+void BM_CatalogueNoDrawing(benchmark::State& state) {
+    const int files = static_cast<int>(state.range(0));
+    Catalogue(state, g_trees[files], files);
+}
+
 void BM_CatalogueDrawnToMemory(benchmark::State& state) {
-    int files = static_cast<int>(state.range(0));
-    InDirectory in(g_trees[files]);
+    const int files = static_cast<int>(state.range(0));
     BITMAP* bmp = create_bitmap_ex(8, 320, 240);
     BITMAP* old = screen;
     screen = bmp;
     gui_set_screen(bmp);
-    SetCatalogueKeySource([] { return false; }, [] {});
-    for (auto _ : state) {
-        if (!BuildCatalogue() || CatalogueCount != files) state.SkipWithError("wrong count");
-        FreeCatalogue();
-    }
-    SetCatalogueKeySource(nullptr, nullptr);
+    Catalogue(state, g_trees[files], files);
     gui_set_screen(nullptr);
     screen = old;
     destroy_bitmap(bmp);
-    PerFile(state, files);
 }
 
 // The driver pack that ships, as `make run` lays it out: the listing and the
@@ -144,27 +146,8 @@ void BM_CatalogueDrawnToMemory(benchmark::State& state) {
 fs::path g_pack;
 int g_packFiles = 0;
 
-void BM_ListingShippedPack(benchmark::State& state) {
-    InDirectory in(g_pack);
-    std::ostringstream sink;
-    for (auto _ : state) {
-        BuildListing(kListDescriptions, sink);
-        if (ListingCount != g_packFiles) state.SkipWithError("wrong count");
-        FreeListing();
-    }
-    PerFile(state, g_packFiles);
-}
-
-void BM_CatalogueShippedPack(benchmark::State& state) {
-    InDirectory in(g_pack);
-    SetCatalogueKeySource([] { return false; }, [] {});
-    for (auto _ : state) {
-        if (!BuildCatalogue() || CatalogueCount != g_packFiles) state.SkipWithError("wrong count");
-        FreeCatalogue();
-    }
-    SetCatalogueKeySource(nullptr, nullptr);
-    PerFile(state, g_packFiles);
-}
+void BM_ListingShippedPack(benchmark::State& state) { Listing(state, g_pack, g_packFiles); }
+void BM_CatalogueShippedPack(benchmark::State& state) { Catalogue(state, g_pack, g_packFiles); }
 
 BENCHMARK(BM_ListingShippedPack)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CatalogueShippedPack)->Unit(benchmark::kMillisecond);
