@@ -108,6 +108,35 @@ def ips_seeds():
     seed("cut_short", b"PATCH" + rec(5, b"abc") + num(9, 3) + num(10, 2) + b"12", b[:64], b[:64])
     seed("patcx", b"PATCX" + rec(0, b"a") + b"EOF", b[:32], b[32:64])
     seed("beyond_size", b"PATCH" + rec(10, b"0123456789") + rle(40, 5, 1) + b"EOF", b[:16], b[:20])
+    seed("eof_one_byte", b"PATCH" + rec(3, b"a") + b"EOF" + b"\x00", b[:32], b[:32])
+    seed("cuts_below_size", b"PATCH" + rec(3, b"a") + b"EOF" + num(20, 3), b[:32], b[:32])
+
+    # BPS files: the same input is tried as one (see fuzz_ips.cpp).
+    def number(v):
+        out = bytearray()
+        while True:
+            x = v & 0x7F
+            v >>= 7
+            if v == 0:
+                out.append(0x80 | x)
+                return bytes(out)
+            out.append(x)
+            v -= 1
+
+    def bps(source, target, actions):
+        body = b"BPS1" + number(len(source)) + number(len(target)) + number(0) + actions
+        body += struct.pack("<II", zlib.crc32(source), zlib.crc32(target))
+        return body + struct.pack("<I", zlib.crc32(body))
+
+    src = b[:64]
+    # A source read, a literal, a repeat of its last byte, a source copy,
+    # a target copy from further back and a source copy after a jump.
+    tgt = src[:8] + b"xy" + b"y" * 7 + src[20:30] + b"y" + src[47:64]
+    actions = (number(7 << 2 | 0) + number(1 << 2 | 1) + b"xy" + number(6 << 2 | 3) + number(9 << 1)
+               + number(9 << 2 | 2) + number(20 << 1) + number(0 << 2 | 3) + number(6 << 1 | 1)
+               + number(16 << 2 | 2) + number(17 << 1))
+    seed("bps_every_action", bps(src, tgt, actions), src, tgt)
+    seed("bps_other_source", bps(b[64:128], tgt, actions), src, tgt)
 
 
 def zip_seeds():
