@@ -2,9 +2,9 @@
 # "&Generate Patch" writes the IPS and BPS files of the changed ROMs (the
 # IPS one read back here with a reader of the test's own), the ROM files are
 # put back from their backups by hand, "&Apply Patch" rebuilds them and
-# shows them, and after an edit that
-# is not saved, "&Revert" shows the saved edit from the rebuilt files and not
-# the unsaved one. Last, a patch cut short: its problem shows in the text
+# shows them; after an edit that is not saved, "&Apply Patch" asks and
+# Cancel keeps it, and "&Revert" shows the saved edit from the rebuilt files
+# and not the unsaved one. Last, a patch cut short: its problem shows in the text
 # box before the alert that says it failed, and the ROM stays as it was.
 source "$(dirname "$0")/lib.sh"
 start_x
@@ -91,6 +91,20 @@ move_mouse 150 30
 shot unsaved >/dev/null
 check sprite "$SHOTS/unsaved.png" drivers/demo.ini "$ORIGINAL" 1 0 5 "$(cell_x 21)" "$(cell_y 21)" \
   || fail "the unsaved edit is not shown"
+
+# Apply Patch would read the files again: it asks, and Cancel keeps the edit.
+for f in font.bin spr_even.bin spr_odd.bin tiles.bin; do cp "demo/$f" "$WORK/before-cancel-$f"; done
+key alt+f
+key a
+wait_found 25 apply-question "Some edits are not saved:" || fail "Apply did not ask about the unsaved edit"
+key Escape
+move_mouse 150 30
+settle cancelled 30 check sprite "$SHOTS/cancelled.png" drivers/demo.ini "$ORIGINAL" 1 0 5 "$(cell_x 21)" "$(cell_y 21)" \
+  || fail "Cancel did not keep the unsaved edit"
+for f in font.bin spr_even.bin spr_odd.bin tiles.bin; do
+  cmp -s "demo/$f" "$WORK/before-cancel-$f" || fail "Cancel changed $f"
+done
+note "Apply Patch asks about the unsaved edit, and Cancel changes nothing"
 
 key alt+f
 key r
