@@ -1,6 +1,7 @@
 #include "export/picture_clipboard.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 #include "export/bank_picture.h"
@@ -62,7 +63,8 @@ void DisplayPictureColors(RGB* palette) { BankPicturePalette(PaletteView.colors,
 ClipboardPicture TakeClipboardPicture(int keepW, int keepH, const RGB* palette, int count) {
     ClipboardPicture result;
     if (keepW <= 0 || keepH <= 0) return result;
-    const ClipboardRead read = ReadFromClipboard({kPngType, kBmpType}, kMaxClipboardPicture);
+    const ClipboardRead read = ReadFromClipboard({std::begin(kPastedTypes), std::end(kPastedTypes)},
+                                                 kMaxClipboardPicture);
     std::optional<PastedPicture> picture;
     if (read.status == ClipboardReadStatus::Ours && g_offered) {
         picture = OwnPicturePart(*g_offered, keepW, keepH, palette, count);
@@ -73,8 +75,8 @@ ClipboardPicture TakeClipboardPicture(int keepW, int keepH, const RGB* palette, 
     } else if (read.status != ClipboardReadStatus::Ok) {
         return result;
     } else {
-        picture = read.data.target == kBmpType ? DecodePastedBmp(read.data.bytes, keepW, keepH)
-                                               : DecodePastedPng(read.data.bytes, keepW, keepH);
+        picture = read.data.target == kPngType ? DecodePastedPng(read.data.bytes, keepW, keepH)
+                                               : DecodePastedBmp(read.data.bytes, keepW, keepH);
     }
     MappedPicture mapped;
     if (picture) mapped = MapPictureColors(*picture, palette, count);

@@ -11,9 +11,10 @@
 
 #include "model/game_model.h"
 
-// The types a paste takes, in the order it prefers them.
+// The type a copy offers, and the types a paste takes in the order it
+// prefers them (BMP goes by several names).
 constexpr const char* kPngType = "image/png";
-constexpr const char* kBmpType = "image/bmp";
+constexpr const char* kPastedTypes[] = {kPngType, "image/bmp", "image/x-bmp", "image/x-ms-bmp"};
 // More than any picture within the picture limits needs.
 constexpr size_t kMaxClipboardPicture = size_t{160} << 20;
 

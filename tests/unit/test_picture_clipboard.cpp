@@ -249,7 +249,8 @@ TEST_F(PictureClipboardTest, PasteTakesThePictureAsOneUndoStep) {
     Pattern(0);
     clipboard_.Holds("image/png", PatternPng(16, 16, 5));
     EXPECT_EQ(PasteSpriteCommand(), D_REDRAW);
-    EXPECT_EQ(clipboard_.askedFor, (std::vector<std::string>{"image/png", "image/bmp"}));
+    EXPECT_EQ(clipboard_.askedFor,
+              (std::vector<std::string>{"image/png", "image/bmp", "image/x-bmp", "image/x-ms-bmp"}));
     EXPECT_TRUE(HasPattern(5));
     EXPECT_TRUE(test::Prompts().asked.empty()) << "every colour was exact: no notice";
     ASSERT_TRUE(Undo());
@@ -372,10 +373,12 @@ TEST_F(PictureClipboardTest, BmpPastesWhenThatIsWhatIsOffered) {
     PALETTE palette;
     DisplayPictureColors(palette);
     ASSERT_EQ(save_bmp("pasted.bmp", picture.get(), palette), 0);
-    Pattern(0);
-    clipboard_.Holds("image/bmp", test::ReadBytes("pasted.bmp"));
-    PasteSprite();
-    EXPECT_TRUE(HasPattern(2));
+    for (const char* type : {"image/bmp", "image/x-bmp"}) {
+        Pattern(0);
+        clipboard_.Holds(type, test::ReadBytes("pasted.bmp"));
+        PasteSprite();
+        EXPECT_TRUE(HasPattern(2)) << type;
+    }
     EXPECT_TRUE(test::Prompts().asked.empty());
 }
 
