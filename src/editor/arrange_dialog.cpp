@@ -26,6 +26,7 @@ constexpr size_t kCodesSize = 4096;
 // The last arrangement the dialog gave, offered again for its bank.
 Arrangement g_last;
 bool g_haveLast = false;
+std::string g_lastGame;  // the driver file of the game it was made on
 
 struct Buffers {
     char name[kMaxArrangementName + 1] = "";
@@ -312,6 +313,7 @@ int RunArrangeDialog(const Arrangement& start) {
     if (closed != kEdit || !state.valid) return D_REDRAW;
     g_last = state.result;
     g_haveLast = true;
+    g_lastGame = GameDriver.DriverPath;
     if (state.result.bank != EditorState.CurrentBank && !GoToBank(state.result.bank)) return D_REDRAW;
     RunArrangementEditor(state.result);
     return D_REDRAW;
@@ -323,7 +325,8 @@ int ArrangeCommand() {
         ShowAlert("Cannot arrange sprites!", "No romdata loaded!", "Sorry.", "&Okay", nullptr, 'o', 0);
         return D_REDRAW;
     }
-    if (g_haveLast && g_last.bank == EditorState.CurrentBank) return RunArrangeDialog(g_last);
+    if (g_haveLast && g_lastGame == GameDriver.DriverPath && g_last.bank == EditorState.CurrentBank)
+        return RunArrangeDialog(g_last);
     Arrangement a;
     a.bank = EditorState.CurrentBank;
     a.base = std::max(bank->selected, 0);

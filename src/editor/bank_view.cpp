@@ -10,6 +10,7 @@
 #include "widgets/kit_canvas.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -31,6 +32,7 @@ bool Highlighted(const DIALOG* d) { return d->d1 != 0; }
 int g_spanFirst = -1, g_spanLast = -1;
 int g_corner = -1;
 const GfxBank* g_cornerBank = nullptr;
+std::string g_cornerGame;
 
 // The cells of the span, framed where they are drawn.
 void DrawSpan(BITMAP* bmp, const GfxBank& bank) {
@@ -112,9 +114,10 @@ int ShiftPicked(DIALOG* d, GfxBank& bank, int n) {
     int first = g_spanFirst, last = g_spanLast;
     g_spanFirst = g_spanLast = -1;
     if (first == last) {
-        if (g_corner < 0 || g_cornerBank != &bank || g_corner == n) {
+        if (g_corner < 0 || g_cornerBank != &bank || g_cornerGame != GameDriver.DriverPath || g_corner == n) {
             g_corner = n;
             g_cornerBank = &bank;
+            g_cornerGame = GameDriver.DriverPath;
             bank.selected = n;
             return D_REDRAW;
         }
