@@ -10,6 +10,7 @@
 #include "drivers/driver_file.h"
 #include "drivers/rom_crc_list.h"
 #include "drivers/rom_identify.h"
+#include "editor/open_game.h"
 #include "model/text.h"
 #include "rom/rom_crc.h"
 #include "shell/shell.h"
@@ -158,6 +159,19 @@ TEST_F(IdentifyTest, ASetThatFailsItsCheckIsNamedForTheGameItMatches) {
     test::WriteZip("pacman.zip", {{"pacman.5e", kM1}, {"pacman.5f", kM2}});
     EXPECT_EQ(RunBatch({"check", "pacman"}, out, err), kBatchFailed);
     EXPECT_EQ(out.str(), "pacman.5e\npacman.5f\nThese files are for mspacman\n");
+}
+
+TEST_F(IdentifyTest, OpeningTheSetSaysWhichGameItsFilesAreFor) {
+    test::WriteZip("pacman.zip", {{"pacman.5e", kM1}, {"pacman.5f", kM2}});
+    fs::remove_all("roms");
+    ASSERT_TRUE(OpenGame("drivers/pacman.ini"));
+    std::vector<test::Prompt> notices;
+    for (const test::Prompt& p : test::Prompts().asked)
+        if (p.line1 != "Error") notices.push_back(p);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].line1, "These ROM files fail the CRC check:");
+    EXPECT_EQ(notices[0].line2, "pacman.5e pacman.5f");
+    EXPECT_EQ(notices[0].line3, "These files are for mspacman");
 }
 
 }  // namespace

@@ -180,6 +180,18 @@ TEST_F(ZipSetTest, AlternateEntriesFromAZipFillWhatAShortMemberLacks) {
     EXPECT_EQ(test::Prompts().Errors(), (std::vector<std::string>{"ROM Size load error"}));
 }
 
+TEST_F(ZipSetTest, AZipBombIsRefusedWithoutInflatingIt) {
+    // 64 MiB of zeros deflate to a few dozen KiB; the member claims them
+    // honestly, and its entry has 16 bytes.
+    test::WriteZip("roms/game.zip", {{"a.bin", kA}, {"b.bin", Bytes(size_t{64} << 20, 0), true}});
+    ASSERT_LT(fs::file_size("roms/game.zip"), 1u << 20);
+    DescribeGame();
+    test::Prompts().Reset();
+    EXPECT_FALSE(LoadRomSet(GameDriver, "roms", {}));
+    EXPECT_EQ(test::Prompts().Errors(), (std::vector<std::string>{"b.bin in game.zip holds more than 16 bytes"}));
+    EXPECT_TRUE(GameDriver.GfxRomData.empty());
+}
+
 TEST(ZipMemberNames, OnlyNamesThatStayInsideAreOffered) {
     for (const char* good : {"a.bin", "game/a.bin", "x\\a.bin", "a..b", "..a", "a/..b/c"}) EXPECT_TRUE(UsableMemberName(good)) << good;
     for (const char* bad : {"", "../a.bin", "x/../a.bin", "x\\..\\a", "/a.bin", "\\a.bin", "c:a.bin", "dir/", ".."})
