@@ -1,4 +1,5 @@
 #include "export/picture_file.h"
+#include "model/plain_files.h"
 #include "model/text.h"
 
 #include <loadpng.h>
@@ -10,8 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "export/memory_files.h"
@@ -189,14 +188,8 @@ BitmapPtr DecodePng(std::span<const uint8_t> bytes, RGB* palette) {
 
 BitmapPtr ReadPicture(const std::string& path, RGB* palette) {
     ClearPalette(palette);
-    std::error_code ec;
-    const uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxPictureFile) return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (static_cast<uintmax_t>(in.gcount()) != size) return {};
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes, kMaxPictureFile)) return {};
     return PictureFormatFor(path) == PictureFormat::Png ? DecodePng(bytes, palette)
                                                         : DecodePcx(bytes, palette);
 }
@@ -237,10 +230,8 @@ std::string PictureProblem(const std::string& path) {
     const uintmax_t size = std::filesystem::file_size(path, ec);
     if (ec) return "the file cannot be read";
     if (size > kMaxPictureFile) return "too large a file";
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
-        return "the file cannot be read";
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes, kMaxPictureFile)) return "the file cannot be read";
     return PictureFormatFor(path) == PictureFormat::Png ? PngProblem(bytes) : PcxProblem(bytes);
 }
 
@@ -273,9 +264,7 @@ std::vector<uint8_t> EncodePng(BITMAP* picture, const RGB* palette) {
     const int saved = save_png(file.c_str(), picture, palette);
     _png_compression_level = level;
     if (saved == 0) {
-        std::ifstream in(file, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (!in.good() && !in.eof()) bytes.clear();
+        if (!ReadWholeFile(file, bytes)) bytes.clear();
     }
     std::filesystem::remove_all(dir, ec);
     return bytes;

@@ -29,6 +29,8 @@ int64_t RegularFileSize(const std::string& path) {
 
 template <typename Contents>
 bool ReadWholeFile(const std::string& path, Contents& contents, uint64_t limit) {
+    // A directory opens as a stream too, with a size that means nothing.
+    if (!IsRegularFile(path)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     in.seekg(0, std::ios::end);

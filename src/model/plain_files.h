@@ -24,8 +24,8 @@ bool IsRegularEntry(int dirFd, const char* name, unsigned char type);
 // The size of the regular file at `path`, or -1 when there is none.
 int64_t RegularFileSize(const std::string& path);
 
-// The whole file at `path` into `contents` (a std::string or a
-// std::vector<uint8_t>). False when it cannot be read or is longer than
-// `limit` bytes; `contents` is then unspecified.
+// The whole regular file at `path` into `contents` (a std::string or a
+// std::vector<uint8_t>). False when there is none, it cannot be read or it
+// is longer than `limit` bytes; `contents` is then unspecified.
 template <typename Contents>
 bool ReadWholeFile(const std::string& path, Contents& contents, uint64_t limit = UINT64_MAX);

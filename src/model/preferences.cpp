@@ -1,4 +1,5 @@
 #include "model/preferences.h"
+#include "model/plain_files.h"
 
 #include "model/file_places.h"
 
@@ -9,8 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "model/safe_file.h"
@@ -88,10 +87,8 @@ std::string HeadersAsRead(const std::string& text) {
 // Rewrites the preferences file when one of its header lines would be saved
 // as another; a file that cannot be rewritten is read as it is.
 void MendHeaders(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
+    std::string text;
+    if (!ReadWholeFile(path, text)) return;
     std::string mended = HeadersAsRead(text);
     if (mended == text) return;
     SafeFileWriter writer(path);
