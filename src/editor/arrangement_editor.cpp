@@ -1,6 +1,7 @@
 // The arrangement editor's dialog: the view of the picture, the palette
 // swatches and colour indicator of the main screen, the buttons and keys.
 #include "editor/arrangement_editor.h"
+#include "model/text.h"
 
 #include <algorithm>
 #include <vector>
@@ -170,7 +171,7 @@ int SavePressed(DIALOG*) {
 
 std::string ChoosePicture(const char* message) {
     std::string path = RememberedDirectory(kPictureSection, kPictureDirKey);
-    if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+    if (!path.empty()) path = WithSeparator(path);
     if (!SelectFile(message, path, "PCX;PNG")) return "";
     RememberDirectory(kPictureSection, kPictureDirKey, path);
     return path;

@@ -263,9 +263,7 @@ int GrabPaletteFromPicture() {
     std::string path = remembered ? remembered : ".";
     if (path.size() > kMaxGrabPath) path.resize(kMaxGrabPath);
     // The file selector separates with '/' only.
-    for (char& c : path)
-        if (c == '\\') c = '/';
-    if (path.empty() || path.back() != '/') path += '/';
+    path = WithSeparator(ForwardSlashes(path));
 
     if (!SelectFile("Choose an image...", path, "BMP;LBM;PCX;TGA;PNG")) {
         ShowModePointer();

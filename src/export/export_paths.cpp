@@ -25,7 +25,7 @@ void RememberDirectory(const char* section, const char* key, const std::string& 
 std::string ProposedFileName(const std::string& dir, const std::string& gameName, int bank,
                              const char* extension) {
     std::string name = dir;
-    if (!name.empty() && name.back() != '/' && name.back() != '\\') name += '/';
+    if (!name.empty()) name = WithSeparator(name);
     name += gameName.substr(0, kNameStemLength);
     char number[16];
     std::snprintf(number, sizeof number, "%02d", bank + 1);

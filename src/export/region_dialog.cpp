@@ -267,7 +267,7 @@ int LoadFromPcx() {
         return D_REDRAW;
     }
     std::string path = RememberedDirectory(kPictureSection, kPictureDirKey);
-    if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+    if (!path.empty()) path = WithSeparator(path);
     if (!SelectFile("Select A PCX Image filename:", path, "PCX;PNG")) return D_REDRAW;
 
     ShowBusyPointer();

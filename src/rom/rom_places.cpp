@@ -186,7 +186,7 @@ bool ParseTypedNumber(std::string_view text, int64_t& value) {
         if (c >= '0' && c <= '9')
             digit = c - '0';
         else if (base == 16 && isxdigit(static_cast<unsigned char>(c)))
-            digit = tolower(static_cast<unsigned char>(c)) - 'a' + 10;
+            digit = FoldCase(c) - 'a' + 10;
         else
             return false;
         v = v * base + digit;
