@@ -93,9 +93,9 @@ BENCHMARK(StorePixels512)->Unit(benchmark::kMicrosecond);
 
 // Accept's store: every tile recorded in the edit history first, each time
 // with pixels that differ, so each store is a real step.
-void StoreAsUndoStep512(benchmark::State& state) {
-    MakeGame();
-    const Arrangement a = Square(32);
+void StoreAsUndoStep(benchmark::State& state, int tile) {
+    MakeGame(tile);
+    const Arrangement a = Square(512 / tile);
     BitmapPtr picture = ComposeArrangement(a, GameDriver.GfxBanks[0]);
     int k = 0;
     for (auto _ : state) {
@@ -108,25 +108,10 @@ void StoreAsUndoStep512(benchmark::State& state) {
     ClearUndoHistory();
     state.SetBytesProcessed(state.iterations() * 512 * 512);
 }
+void StoreAsUndoStep512(benchmark::State& state) { StoreAsUndoStep(state, kTile); }
 BENCHMARK(StoreAsUndoStep512)->Unit(benchmark::kMicrosecond);
-
 // The same with 8x8 tiles: 4,096 sprites in one step.
-void StoreAsUndoStep512Tiles8(benchmark::State& state) {
-    MakeGame(8);
-    Arrangement a;
-    a.columns = a.rows = 64;
-    ApplyArrangePreset(ArrangePreset::RowByRow, a);
-    BitmapPtr picture = ComposeArrangement(a, GameDriver.GfxBanks[0]);
-    int k = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        clear_to_color(picture.get(), 17 + (++k % 16));
-        ClearUndoHistory();
-        state.ResumeTiming();
-        StoreArrangement(a, picture.get());
-    }
-    ClearUndoHistory();
-}
+void StoreAsUndoStep512Tiles8(benchmark::State& state) { StoreAsUndoStep(state, 8); }
 BENCHMARK(StoreAsUndoStep512Tiles8)->Unit(benchmark::kMillisecond);
 
 // The view of a 128 x 128 arrangement at zoom 4, tile lines on.

@@ -145,6 +145,16 @@ demo_fixture() {
   cd "$FIXTURE"
 }
 
+# A fixture directory holding one game of the driver pack with synthetic
+# ROM files of the right sizes and CRC32s, made current: pack_fixture sf2
+pack_fixture() {
+  FIXTURE="$WORK/pack"
+  mkdir -p "$FIXTURE/drivers"
+  cd "$FIXTURE"
+  cp "$SOURCE_DIR/drivers/$1.ini" drivers/
+  python3 "$SOURCE_DIR/tests/e2e/pack_roms.py" make "drivers/$1.ini" "$1"
+}
+
 # The kit's grey face (48,48,48 in VGA levels) as the screenshots show it.
 KIT_FACE='^19[2-6],19[2-6],19[2-6]$'
 

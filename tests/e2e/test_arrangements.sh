@@ -10,11 +10,7 @@ source "$(dirname "$0")/lib.sh"
 command -v xclip >/dev/null || fail "xclip is not installed (scripts/setup installs it)"
 start_x
 BATCH="$(dirname "$DUZUVA_BIN")/duzuva-batch"
-FIXTURE="$WORK/pack"
-mkdir -p "$FIXTURE/drivers"
-cd "$FIXTURE"
-cp "$SOURCE_DIR/drivers/sf2.ini" drivers/
-python3 "$SOURCE_DIR/tests/e2e/pack_roms.py" make drivers/sf2.ini sf2
+pack_fixture sf2
 cp -r sf2 original
 check() { python3 "$SOURCE_DIR/tests/e2e/screen_check.py" "$@"; }
 same_roms() {

@@ -9,11 +9,7 @@ source "$(dirname "$0")/lib.sh"
 command -v xclip >/dev/null || fail "xclip is not installed (scripts/setup installs it)"
 start_x
 BATCH="$(dirname "$DUZUVA_BIN")/duzuva-batch"
-FIXTURE="$WORK/pack"
-mkdir -p "$FIXTURE/drivers"
-cd "$FIXTURE"
-cp "$SOURCE_DIR/drivers/sf2.ini" drivers/
-python3 "$SOURCE_DIR/tests/e2e/pack_roms.py" make drivers/sf2.ini sf2
+pack_fixture sf2
 tool() { python3 "$SOURCE_DIR/tests/e2e/picture_tool.py" "$@"; }
 pics() { python3 "$SOURCE_DIR/tests/e2e/clip_pictures.py" "$@"; }
 # 32 x 32 tiles of 16x16 from bank 3: 512 x 512 pixels.

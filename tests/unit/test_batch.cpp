@@ -24,6 +24,7 @@
 #include "palette/palette_view.h"
 #include "rom/bank_switch.h"
 #include "rom/rom_crc.h"
+#include "batch_fixture.h"
 #include "main_screen_fixture.h"
 #include "test_support.h"
 
@@ -31,27 +32,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kSource = DUZUVA_SOURCE_DIR;
-const std::vector<std::string> kDemoRoms = {"font.bin", "spr_even.bin", "spr_odd.bin", "tiles.bin"};
-
-struct Result {
-    int status;
-    std::string out, err;
-};
-
-Result Batch(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    int status = RunBatch(args, out, err);
-    return {status, out.str(), err.str()};
-}
-
-// The demo game in `dir`: its driver and ROM files.
-void CopyDemo(const fs::path& dir) {
-    fs::create_directories(dir / "drivers");
-    fs::create_directories(dir / "demo");
-    fs::copy_file(kSource / "demo/drivers/demo.ini", dir / "drivers/demo.ini");
-    for (const std::string& rom : kDemoRoms) fs::copy_file(kSource / "demo/demo" / rom, dir / "demo" / rom);
-}
+using test::Batch;
+using test::CopyDemo;
+using test::kDemoRoms;
+using test::kSource;
+using Result = test::BatchResult;
 
 std::vector<uint8_t> Rom(const std::string& name) { return test::ReadBytes(fs::path("demo") / name); }
 std::vector<uint8_t> OriginalRom(const std::string& name) { return test::ReadBytes(kSource / "demo/demo" / name); }

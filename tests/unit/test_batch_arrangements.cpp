@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/batch.h"
+#include "batch_fixture.h"
 #include "drivers/driver_arrangements.h"
 #include "drivers/driver_file.h"
 #include "export/picture_file.h"
@@ -20,19 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kSource = DUZUVA_SOURCE_DIR;
-const std::vector<std::string> kDemoRoms = {"font.bin", "spr_even.bin", "spr_odd.bin", "tiles.bin"};
-
-struct Result {
-    int status;
-    std::string out, err;
-};
-
-Result Batch(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    int status = RunBatch(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using test::Batch;
+using test::kDemoRoms;
+using Result = test::BatchResult;
 
 std::vector<uint8_t> LoadedImage() {
     EXPECT_TRUE(LoadGame("drivers/demo.ini"));
@@ -51,10 +41,7 @@ class BatchArrangementTest : public test::GameDirTest {
 protected:
     void SetUp() override {
         test::GameDirTest::SetUp();
-        fs::create_directories("drivers");
-        fs::create_directories("demo");
-        fs::copy_file(kSource / "demo/drivers/demo.ini", "drivers/demo.ini");
-        for (const std::string& rom : kDemoRoms) fs::copy_file(kSource / "demo/demo" / rom, fs::path("demo") / rom);
+        test::CopyDemo(".");
         // Bank 2 holds 32 sprites of 16x16: sprites 1 2 3 / 17 18 19.
         Arrangement a;
         a.bank = 1;
