@@ -9,6 +9,7 @@
 #include <new>
 
 #include "drivers/driver_keys.h"
+#include "drivers/driver_problems.h"
 #include "drivers/rom_crc_list.h"
 #include "drivers/driver_scan.h"
 #include "model/preferences.h"
@@ -23,6 +24,66 @@ std::vector<std::string> ConfigTokens(const DriverKeys& keys, const char* sectio
     std::vector<std::string> tokens;
     for (std::string_view token : keys.Tokens(section, key)) tokens.emplace_back(token);
     return tokens;
+}
+
+// A failure whose second line says where and what: it is worked out before
+// the model, the driver path with it, is released.
+bool FailAt(GameDriverRecord& game, const char* message, const std::string& detail) {
+    ShowErrorDetail(message, detail);
+    ReleaseModel(game);
+    return false;
+}
+
+// The six whole-number keys of a layout; `value` gets the key's number, -1
+// when it is absent. False, after the error box, for a value that is not a
+// whole number or a missing key.
+bool LayoutNumber(const DriverKeys& keys, GameDriverRecord& game, const char* section, const char* key,
+                  int& value) {
+    const auto text = keys.Find(section, key);
+    const std::string place = DriverPlace(keys, game.DriverPath, section, key);
+    if (!text) {
+        if (keys.Sections(section).empty())
+            return FailAt(game, "INI file corrupt",
+                          Format("%s: GfxDecodes = %d, but there is no [%s]", game.DriverPath.c_str(), game.GfxDecodes,
+                                 section));
+        return FailAt(game, "INI file corrupt", DriverPlace(keys, game.DriverPath, section, nullptr) + " has no " + key);
+    }
+    if (!IsWholeInteger(*text))
+        return FailAt(game, "INI file corrupt", place + ": " + std::string(*text) + " is not a whole number");
+    value = keys.Int(section, key, -1);
+    return true;
+}
+
+// A number list of a layout whose every number is a whole decimal one.
+bool WholeList(const DriverKeys& keys, GameDriverRecord& game, const char* section, const char* key,
+               const char* message, const std::vector<std::string_view>& tokens) {
+    for (std::string_view token : tokens)
+        if (!IsWholeDecimal(token))
+            return FailAt(game, message,
+                          DriverPlace(keys, game.DriverPath, section, key) + ": " + std::string(token) +
+                              " is not a whole number");
+    return true;
+}
+
+std::vector<std::string_view> SpaceTokens(std::optional<std::string_view> text) {
+    std::vector<std::string_view> tokens;
+    if (!text || *text == "None") return tokens;
+    size_t i = 0;
+    while (i < text->size()) {
+        while (i < text->size() && (*text)[i] == ' ') ++i;
+        const size_t from = i;
+        while (i < text->size() && (*text)[i] != ' ') ++i;
+        if (i > from) tokens.push_back(text->substr(from, i - from));
+    }
+    return tokens;
+}
+
+// "[Decode2] xoffsets, line 9: 7 numbers for a width of 8".
+bool CountFails(const DriverKeys& keys, GameDriverRecord& game, const char* section, const char* key,
+                const char* message, int count, int want, const char* what) {
+    return FailAt(game, message,
+                  DriverPlace(keys, game.DriverPath, section, key) +
+                      Format(": %d number%s for %s of %d", count, count == 1 ? "" : "s", what, want));
 }
 
 bool Fail(GameDriverRecord& game, const char* message) {
@@ -80,34 +141,59 @@ bool ReadLayouts(const DriverKeys& keys, GameDriverRecord& game) {
         GfxBank& bank = game.GfxBanks[i - 1];
         GfxDecode& layout = game.GfxBanksExtra[i - 1];
 
-        int width = keys.Int(section, "width", -1);
-        int height = keys.Int(section, "height", -1);
-        bank.total = keys.Int(section, "total", -1);
+        int width = -1, height = -1, total = -1, planes = -1, start = -1, increment = -1;
+        if (!LayoutNumber(keys, game, section, "width", width) || !LayoutNumber(keys, game, section, "height", height) ||
+            !LayoutNumber(keys, game, section, "total", total) || !LayoutNumber(keys, game, section, "planes", planes) ||
+            !LayoutNumber(keys, game, section, "start", start) ||
+            !LayoutNumber(keys, game, section, "charincrement", increment))
+            return false;
+        bank.total = total;
         bank.firstShown = 0;
-        layout.planes = keys.Int(section, "planes", -1);
-        layout.start = keys.Int(section, "start", -1);
-        layout.charincrement = keys.Int(section, "charincrement", -1);
+        layout.planes = planes;
+        layout.start = start;
+        layout.charincrement = increment;
 
-        if (width == -1 || height == -1 || bank.total == -1 || layout.planes == -1 ||
-            layout.start == -1 || layout.charincrement == -1)
-            return Fail(game, "INI file corrupt");
+        // -1 stands for a missing key as the driver format has it.
+        for (const auto& [key, value] : {std::pair{"width", width}, {"height", height}, {"total", total},
+                                         {"planes", planes}, {"start", start}, {"charincrement", increment}})
+            if (value == -1)
+                return FailAt(game, "INI file corrupt",
+                              DriverPlace(keys, game.DriverPath, section, key) + ": -1 stands for no value");
         // The offset tables hold 64 columns and rows, the palette groups
         // cover 1 to 7 planes; a bank cannot have fewer than no sprites.
-        if (width < 1 || width > kMaxSpriteSide || height < 1 || height > kMaxSpriteSide ||
-            bank.total < 0 || layout.planes < 1 || layout.planes > kMaxPlanes)
-            return Fail(game, "INI file corrupt");
+        const auto outOfRange = [&](const char* key, int value, int low, int high) {
+            return FailAt(game, "INI file corrupt",
+                          DriverPlace(keys, game.DriverPath, section, key) +
+                              Format(": %d is not %d to %d", value, low, high));
+        };
+        if (width < 1 || width > kMaxSpriteSide) return outOfRange("width", width, 1, kMaxSpriteSide);
+        if (height < 1 || height > kMaxSpriteSide) return outOfRange("height", height, 1, kMaxSpriteSide);
+        if (bank.total < 0) return outOfRange("total", bank.total, 0, INT32_MAX);
+        if (layout.planes < 1 || layout.planes > kMaxPlanes) return outOfRange("planes", layout.planes, 1, kMaxPlanes);
 
+        const std::vector<std::string_view> planeTokens = keys.Tokens(section, "planeoffsets");
+        if (static_cast<int>(planeTokens.size()) != layout.planes)
+            return CountFails(keys, game, section, "planeoffsets", "INI file corrupt - planeoffsets",
+                              static_cast<int>(planeTokens.size()), layout.planes, "a plane count");
+        if (!WholeList(keys, game, section, "planeoffsets", "INI file corrupt - planeoffsets", planeTokens))
+            return false;
         std::vector<std::string> planeoffsets = ConfigTokens(keys, section, "planeoffsets");
-        if (static_cast<int>(planeoffsets.size()) != layout.planes)
-            return Fail(game, "INI file corrupt - planeoffsets");
         for (int p = 0; p < layout.planes; ++p)
             layout.planeoffsets[p] = ParseDecimal(planeoffsets[static_cast<size_t>(p)].c_str());
 
         int count = 0;
         ParseNumberList(keys, section, "xoffsets", layout.xoffsets, kMaxSpriteSide, count);
-        if (count != width) return Fail(game, "INI file corrupt - xoffsets");
+        if (count != width)
+            return CountFails(keys, game, section, "xoffsets", "INI file corrupt - xoffsets", count, width, "a width");
+        if (!WholeList(keys, game, section, "xoffsets", "INI file corrupt - xoffsets",
+                       SpaceTokens(keys.Find(section, "xoffsets"))))
+            return false;
         ParseNumberList(keys, section, "yoffsets", layout.yoffsets, kMaxSpriteSide, count);
-        if (count != height) return Fail(game, "INI file corrupt - yoffsets");
+        if (count != height)
+            return CountFails(keys, game, section, "yoffsets", "INI file corrupt - yoffsets", count, height, "a height");
+        if (!WholeList(keys, game, section, "yoffsets", "INI file corrupt - yoffsets",
+                       SpaceTokens(keys.Find(section, "yoffsets"))))
+            return false;
 
         // Quarter turns show a W x H layout as an H x W sprite.
         if (OrientationSwapsAxes(game.Orientation)) std::swap(width, height);
@@ -126,7 +212,9 @@ bool ReadRomList(const DriverKeys& keys, GameDriverRecord& game) {
         if (!value || *value == "None") break;
         ++count;
     }
-    if (count == 0) return Fail(game, "INI file corrupt - graphicsroms");
+    if (count == 0)
+        return FailAt(game, "INI file corrupt - graphicsroms",
+                      DriverPlace(keys, game.DriverPath, "GraphicsRoms", nullptr) + " has no Rom1");
 
     try {
         game.GfxRoms.resize(static_cast<size_t>(count));
@@ -141,7 +229,11 @@ bool ReadRomList(const DriverKeys& keys, GameDriverRecord& game) {
         std::vector<std::string> tokens = ConfigTokens(keys, "GraphicsRoms", key);
         char message[64];
         snprintf(message, sizeof message, "INI file corrupt - %s", key);
-        if (tokens.size() != 3) return Fail(game, message);
+        if (tokens.size() != 3)
+            return FailAt(game, message,
+                          DriverPlace(keys, game.DriverPath, "GraphicsRoms", key) +
+                              Format(": %d value%s, not an offset, a size and a file name",
+                                     static_cast<int>(tokens.size()), tokens.size() == 1 ? "" : "s"));
 
         GfxRom& rom = game.GfxRoms[j - 1];
         rom.offset = ParseDecimal(tokens[0].c_str());
@@ -154,7 +246,10 @@ bool ReadRomList(const DriverKeys& keys, GameDriverRecord& game) {
         }
         rom.size = size;
         rom.name = tokens[2].substr(0, kMaxRomName);
-        if (!IsPlainFileName(rom.name)) return Fail(game, message);
+        if (!IsPlainFileName(rom.name))
+            return FailAt(game, message,
+                          DriverPlace(keys, game.DriverPath, "GraphicsRoms", key) + ": " + rom.name +
+                              " is not a file name within the game's directory");
     }
     return true;
 }
@@ -168,13 +263,18 @@ int64_t FirstSpriteBit(const GfxDecode& layout, int32_t total) {
 
 // A bank whose sprites all begin past the end of the ROM image would show
 // nothing but bits that are not there: an impossible layout like the others.
-bool LayoutsInsideImage(GameDriverRecord& game) {
+bool LayoutsInsideImage(const DriverKeys& keys, GameDriverRecord& game) {
     int64_t bytes = 0;
     for (const GfxRom& rom : game.GfxRoms) bytes += rom.size;
     for (size_t i = 0; i < game.GfxBanks.size(); ++i) {
         const int32_t total = game.GfxBanks[i].total;
-        if (total > 0 && FirstSpriteBit(game.GfxBanksExtra[i], total) >= bytes * 8)
-            return Fail(game, "INI file corrupt");
+        if (total > 0 && FirstSpriteBit(game.GfxBanksExtra[i], total) >= bytes * 8) {
+            const std::string section = Format("Decode%d", static_cast<int>(i) + 1);
+            return FailAt(game, "INI file corrupt",
+                          DriverPlace(keys, game.DriverPath, section.c_str(), "start") +
+                              Format(": the sprites begin past the ROM image's %lld bytes",
+                                     static_cast<long long>(bytes)));
+        }
     }
     return true;
 }
@@ -282,17 +382,30 @@ bool ReadGraphicsRoms(const DriverKeys& keys, GameDriverRecord& game) { return R
 
 bool ReadDriverFile(const DriverKeys& keys, GameDriverRecord& game) {
     auto description = keys.Find("General", "Description");
-    if (!description || *description == "None") return Fail(game, "Can't load .ini driver!");
+    if (!description || *description == "None")
+        return FailAt(game, "Can't load .ini driver!",
+                      keys.EntryCount() == 0 ? game.DriverPath + " cannot be read or holds no keys"
+                                             : DriverPlace(keys, game.DriverPath, "General", nullptr) +
+                                                   " has no Description");
     game.Description = std::string(description->substr(0, kMaxDescription));
 
+    const auto layouts = keys.Find("Layout", "GfxDecodes");
+    const std::string layoutsPlace = DriverPlace(keys, game.DriverPath, "Layout", "GfxDecodes");
+    if (!layouts)
+        return FailAt(game, "INI file error 'GfxDecodes'",
+                      DriverPlace(keys, game.DriverPath, "Layout", nullptr) + " has no GfxDecodes");
+    if (!IsWholeInteger(*layouts))
+        return FailAt(game, "INI file error 'GfxDecodes'",
+                      layoutsPlace + ": " + std::string(*layouts) + " is not a whole number");
     game.GfxDecodes = keys.Int("Layout", "GfxDecodes", 0);
     if (game.GfxDecodes <= 0 || game.GfxDecodes > kMaxLayouts)
-        return Fail(game, "INI file error 'GfxDecodes'");
+        return FailAt(game, "INI file error 'GfxDecodes'",
+                      layoutsPlace + Format(": %d is not 1 to %d", game.GfxDecodes, kMaxLayouts));
     game.Orientation = keys.Int("Layout", "Orientation", 0);
 
     if (!ReadLayouts(keys, game)) return false;
     if (!ReadRomList(keys, game)) return false;
-    if (!LayoutsInsideImage(game)) return false;
+    if (!LayoutsInsideImage(keys, game)) return false;
     if (!LoadPalettes(keys, game)) return false;
     return true;
 }
@@ -333,7 +446,11 @@ void ReleaseModel(GameDriverRecord& game) {
     game.GameLoaded = false;
 }
 
-bool LoadGame(const std::string& path, const std::string& romPath, GameDriverRecord& game) {
+bool LoadGame(const std::string& path, const std::string& romPath, GameDriverRecord& game,
+              LoadFailure* failure) {
+    LoadFailure ignored;
+    LoadFailure& failed = failure ? *failure : ignored;
+    failed = LoadFailure::Driver;
     // Whatever an earlier game or a failed load left goes first.
     ReleaseModel(game);
     // DriverPath must name the file that was read: Revert and palette saving
@@ -347,7 +464,12 @@ bool LoadGame(const std::string& path, const std::string& romPath, GameDriverRec
     keys.Load(ForwardSlashes(path));
     if (!ReadDriverFile(keys, game)) return false;
     // The driver's CRC32s find files renamed in a zip.
-    if (!LoadRomSet(game, romPath, ReadRomCrcs(keys, game.GfxRoms)) || !CreateBankBitmaps(game)) {
+    if (!LoadRomSet(game, romPath, ReadRomCrcs(keys, game.GfxRoms))) {
+        failed = LoadFailure::RomSet;
+        ReleaseModel(game);
+        return false;
+    }
+    if (!CreateBankBitmaps(game)) {
         ReleaseModel(game);
         return false;
     }
@@ -357,6 +479,7 @@ bool LoadGame(const std::string& path, const std::string& romPath, GameDriverRec
         return false;
     }
     game.GameLoaded = true;
+    failed = LoadFailure::None;
     return true;
 }
 
@@ -374,7 +497,9 @@ bool LoadPalettes() {
 
 bool CreateBankBitmaps() { return CreateBankBitmaps(GameDriver); }
 
-bool LoadGame(const std::string& path) { return LoadGame(path, Preferences.ROMPath, GameDriver); }
+bool LoadGame(const std::string& path, LoadFailure* failure) {
+    return LoadGame(path, Preferences.ROMPath, GameDriver, failure);
+}
 
 void ResetGame() { ReleaseModel(GameDriver); }
 

@@ -40,16 +40,21 @@ bool LoadPalettes(const DriverKeys& keys, GameDriverRecord& game);
 // bank is larger than a bitmap may be). Only the current bank has a
 // bitmap: bank switching makes it when the bank becomes current.
 bool CreateBankBitmaps(GameDriverRecord& game);
+// Which step of LoadGame failed: the driver file (read or checked), or the
+// ROM files it names.
+enum class LoadFailure { None, Driver, RomSet };
 // Reads the driver file at `path` into `game`, loads its ROM set along
-// `romPath` and decodes bank 0.
-bool LoadGame(const std::string& path, const std::string& romPath, GameDriverRecord& game);
+// `romPath` and decodes bank 0. `failure`, when given, tells which step
+// failed.
+bool LoadGame(const std::string& path, const std::string& romPath, GameDriverRecord& game,
+              LoadFailure* failure = nullptr);
 
 // The same on GameDriver: the driver file is GameDriver.DriverPath, the ROM
 // path Preferences.ROMPath.
 bool ReadDriverFile();
 bool LoadPalettes();
 bool CreateBankBitmaps();
-bool LoadGame(const std::string& path);
+bool LoadGame(const std::string& path, LoadFailure* failure = nullptr);
 
 // Releases a model record and leaves it empty.
 void ReleaseModel(GameDriverRecord& game);

@@ -23,19 +23,25 @@ bool ConfirmDroppingTheGame() {
 
 int ChangeGameCommand() {
     if (GameDriver.GameLoaded && !ConfirmDroppingTheGame()) return D_O_K;
-    // From here on the old game is gone, whatever is chosen next.
-    UnloadGame();
+    // The game stays open while the list is up: Cancel or Escape there
+    // returns to it as it was. Once a game is chosen the old one is gone,
+    // whatever becomes of the new one.
     SelectDriver();
+    if (ChosenDriverPath.empty()) return D_REDRAW;
+    UnloadGame();
     ShowBusyPointer();
-    if (!ChosenDriverPath.empty()) {
-        const std::string path = ChosenDriverPath;
-        bool cancelled = false;
-        OpenGame(path, &cancelled);
-        if (!GameDriver.GameLoaded && !cancelled) {
-            ShowModePointer();
+    const std::string path = ChosenDriverPath;
+    bool cancelled = false;
+    LoadFailure failure = LoadFailure::None;
+    OpenGame(path, &cancelled, &failure);
+    if (!GameDriver.GameLoaded && !cancelled) {
+        ShowModePointer();
+        // A driver that read fine is not to blame for its ROM files.
+        if (failure == LoadFailure::RomSet)
+            ShowAlert("Error loading the ROM files of:", path.c_str(), "Sorry.", "&Okay", nullptr, 'o', 0);
+        else
             ShowAlert("Error loading driver:", path.c_str(), "Sorry.", "&Okay", nullptr, 'o', 0);
-            UnloadGame();
-        }
+        UnloadGame();
     }
     ShowModePointer();
     return D_REDRAW;

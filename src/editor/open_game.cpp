@@ -13,6 +13,7 @@
 #include "model/prompts.h"
 #include "editor/main_screen.h"
 #include "palette/palette_view.h"
+#include "widgets/pointers.h"
 #include "rom/bank_switch.h"
 #include "rom/image_edits.h"
 #include "rom/recovery_journal.h"
@@ -88,10 +89,10 @@ void UnloadGame() {
     ResetPaletteView();
 }
 
-bool OpenGame(const std::string& path, bool* cancelled) {
+bool OpenGame(const std::string& path, bool* cancelled, LoadFailure* failure) {
     if (cancelled) *cancelled = false;
     UnloadGame();
-    if (!LoadGame(path)) {
+    if (!LoadGame(path, failure)) {
         UnloadGame();
         return false;
     }
@@ -118,8 +119,18 @@ bool OpenGame(const std::string& path, bool* cancelled) {
 }
 
 void LoadGameByName(const std::string& name) {
+    if (name.empty()) return;
     std::string path = FindGameDriver(name);
-    if (!path.empty()) OpenGame(path);
+    if (!path.empty()) {
+        OpenGame(path);
+        return;
+    }
+    // A name typed on the command line that opens nothing would otherwise
+    // leave the user before an empty screen without a word.
+    const std::string named = "\"" + name.substr(0, 30) + "\"";
+    ShowModePointer();
+    ShowAlert("No driver file was found for", named.c_str(), "in the driver directories.", "&Okay", nullptr, 'o',
+              0);
 }
 
 void ReopenGame() {

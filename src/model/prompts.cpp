@@ -46,3 +46,9 @@ void ShowError(const char* format, ...) {
     if (g_responder) g_responder->BeforeError();
     ShowAlert("Error", message, nullptr, "Continue", nullptr, 0, 0);
 }
+
+void ShowErrorDetail(const std::string& message, const std::string& detail) {
+    if (g_responder) g_responder->BeforeError();
+    ShowAlert("Error", message.substr(0, kErrorMessageLength).c_str(), detail.empty() ? nullptr : detail.c_str(),
+              "Continue", nullptr, 0, 0);
+}

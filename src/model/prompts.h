@@ -66,3 +66,7 @@ bool SelectFile(const char* message, std::string& path, const char* extensions, 
 // most kErrorMessageLength characters, titled "Error", one button "Continue".
 constexpr int kErrorMessageLength = 99;
 void ShowError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The same box with a second line under the message that says what the user
+// needs to mend it (a file name, the places searched, a line of a driver
+// file); the screen front end wraps a long one.
+void ShowErrorDetail(const std::string& message, const std::string& detail);

@@ -22,12 +22,23 @@ namespace {
 // Alternate-byte entries are read in blocks of this size.
 constexpr size_t kReadBlock = size_t{1} << 16;
 
-bool Fail(GameDriverRecord& game, const char* message) {
+bool Fail(GameDriverRecord& game, const char* message, const std::string& detail = "") {
     game.GfxRomData.clear();
     game.GfxRomData.shrink_to_fit();
     game.GfxRomsAsLoaded.clear();
-    ShowError("%s", message);
+    ShowErrorDetail(message, detail);
     return false;
+}
+
+std::string Joined(const std::vector<std::string>& parts) {
+    std::string text;
+    for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
+    return text;
+}
+
+// "name: 4000 bytes, the driver gives 4096" for an entry whose file is short.
+std::string SizeDetail(const GfxRom& rom, const std::string& where, int64_t length) {
+    return Format("%s: %lld bytes, the driver gives %d", where.c_str(), static_cast<long long>(length), rom.size);
 }
 
 // Reads an alternate-byte entry: byte j of the file goes to offset + 2j.
@@ -143,7 +154,8 @@ bool LoadRomSet(GameDriverRecord& game, const std::string& romPath, const std::v
         return true;
     });
     if (!found) {
-        ShowError("%s not found", first.name.c_str());
+        ShowErrorDetail(Format("%s not found", first.name.c_str()),
+                        "searched " + Joined(RomSearchPlaces(game, romPath)));
         return false;
     }
 
@@ -176,7 +188,10 @@ bool LoadRomSet(GameDriverRecord& game, const std::string& romPath, const std::v
             if (!zipTried) zip = ZipArchive::Open(zipPath);
             zipTried = true;
             source.member = zip ? MemberFor(*zip, rom, crcs) : nullptr;
-            if (!source.member) return Fail(game, "File not found");
+            if (!source.member)
+                return Fail(game, "File not found",
+                            rom.name + " is in neither " + GameDirectory(game) + "/ nor " +
+                                zipPath);
             if (source.member->size > static_cast<uint64_t>(rom.size)) {
                 const std::string message = Format("%s in %s holds more than %d bytes", rom.name.c_str(),
                                                    FileNamePart(zipPath).c_str(), rom.size);
@@ -184,7 +199,9 @@ bool LoadRomSet(GameDriverRecord& game, const std::string& romPath, const std::v
             }
             length = static_cast<int64_t>(source.member->size);
         }
-        if (!rom.alternate && length < rom.size) return Fail(game, "ROM Size load error");
+        if (!rom.alternate && length < rom.size)
+            return Fail(game, "ROM Size load error",
+                        SizeDetail(rom, source.member ? rom.name + " in " + zipPath : source.path, length));
     }
 
     try {
@@ -202,11 +219,13 @@ bool LoadRomSet(GameDriverRecord& game, const std::string& romPath, const std::v
             const ZipRead read = rom.alternate ? ReadAlternateMember(*zip, *member, rom, data)
                                                : zip->ReadInto(*member, data + rom.offset, static_cast<size_t>(rom.size), got);
             // A member that is damaged, or longer or shorter than it claims.
-            if (read != ZipRead::Ok) return Fail(game, "ROM Size load error");
+            if (read != ZipRead::Ok)
+                return Fail(game, "ROM Size load error",
+                            rom.name + " in " + zipPath + " is damaged or not the size it claims");
             continue;
         }
         FILE* file = fopen(sources[i].path.c_str(), "rb");
-        if (!file) return Fail(game, "File not found");
+        if (!file) return Fail(game, "File not found", sources[i].path + " cannot be opened");
         bool read = true;
         try {
             if (!rom.alternate)
@@ -220,7 +239,7 @@ bool LoadRomSet(GameDriverRecord& game, const std::string& romPath, const std::v
         }
         fclose(file);
         // The file was measured long enough; it may have shrunk since.
-        if (!read) return Fail(game, "ROM Size load error");
+        if (!read) return Fail(game, "ROM Size load error", sources[i].path + " became shorter while it was read");
     }
     for (size_t i = 0; i < game.GfxRoms.size(); ++i) {
         if (!sources[i].member) continue;

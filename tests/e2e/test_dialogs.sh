@@ -75,17 +75,20 @@ wait_screen 10 reverted bank drivers/demo.ini demo 0 0 || fail "Revert did not b
 check text "$SHOTS/reverted.png" 48 129 "Duzuva Demo" || fail "the game is not open after Revert"
 note "Revert drops the unsaved edit"
 
-# Change Game with a game asks first; Esc in the dialog leaves no game.
+# Change Game with a game asks first; Esc in the dialog returns to the game.
 key alt+f c
 wait_found 25 change-question "You can't undo this!" || fail "Change Game did not ask"
 key Return
 wait_screen 10 driver-again text 155 48 "Select a Driver..." || fail "the driver dialog did not open again"
 key Escape
-wait_screen 10 cancelled text 64 129 "No game loaded." || fail "Esc in the dialog left a game loaded"
-note "Esc in the dialog: no game"
+wait_screen 10 cancelled bank drivers/demo.ini demo 0 0 || fail "Esc in the dialog did not bring back the game's bank"
+check text "$SHOTS/cancelled.png" 48 129 "Duzuva Demo" || fail "Esc in the dialog did not keep the game"
+note "Esc in the dialog: the game stays"
 
 # A driver that fails: the loader's error box, then the path.
 key alt+f c
+wait_found 25 change-question-2 "You can't undo this!" || fail "Change Game did not ask again"
+key Return
 wait_screen 10 driver-broken text 155 48 "Select a Driver..." || fail "the driver dialog did not open"
 press_until driver-broken-game b 263 86 "broken.ini  " || fail "b did not reach Broken Game"
 key Return Return

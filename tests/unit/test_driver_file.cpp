@@ -242,7 +242,7 @@ TEST_F(DriverFileTest, ValueKindsFollowTheirRules) {
     for (int i = 1; i <= 3; ++i) {
         text += "[Decode" + std::to_string(i) +
                 "]\nwidth = 2\nheight = 1\ntotal = 1\nplanes = 2\nstart = 010\ncharincrement = 0x10\n"
-                "planeoffsets = 0x8 3 # 9\nxoffsets = 0x0 0x8\nyoffsets = -16\n";
+                "planeoffsets = 0 3 # 9\nxoffsets = 0 +8\nyoffsets = -16\n";
     }
     text += "[GraphicsRoms]\nRom1 = 0 4096 gfx1.bin\nRom2 = 1 -2147479552 gfx2.bin\nRom4 = 9 9 x\n"
             "Rom3 = None\n";
@@ -254,10 +254,10 @@ TEST_F(DriverFileTest, ValueKindsFollowTheirRules) {
     const GfxDecode& l = GameDriver.GfxBanksExtra[2];
     EXPECT_EQ(l.start, 8);            // octal literal
     EXPECT_EQ(l.charincrement, 16);   // hexadecimal literal
-    EXPECT_EQ(l.planeoffsets[0], 0);  // decimal only: 0x8 is 0
+    EXPECT_EQ(l.planeoffsets[0], 0);
     EXPECT_EQ(l.planeoffsets[1], 3);  // '#' ended the list before 9
     EXPECT_EQ(l.xoffsets[0], 0);
-    EXPECT_EQ(l.xoffsets[1], 0);
+    EXPECT_EQ(l.xoffsets[1], 8);      // a sign is allowed
     EXPECT_EQ(l.yoffsets[0], -16);
     ASSERT_EQ(GameDriver.GfxRomCount, 2);
     EXPECT_EQ(GameDriver.GfxRoms[0].size, 4096);
@@ -310,12 +310,18 @@ TEST_F(DriverFileTest, QuarterTurnsExchangeWidthAndHeight) {
 TEST_F(DriverFileTest, TokenListsTakeQuotesAsOrdinaryCharacters) {
     std::string decode = kDecode1;
     decode.replace(decode.find("planes = 1"), 10, "planes = 2");
-    decode.replace(decode.find("planeoffsets = 0"), 16, "planeoffsets = 4 \"8\"");
+    decode.replace(decode.find("planeoffsets = 0"), 16, "planeoffsets = 4 8\"");
+    // "8\"" is one token, and no whole number.
+    EXPECT_FALSE(Read(Driver(kGeneral, kLayout, decode, "[GraphicsRoms]\nRom1 = 0 16 gfx1.bin\n")));
+    ASSERT_EQ(test::Prompts().Errors().size(), 1u);
+    EXPECT_EQ(test::Prompts().Errors()[0], "INI file corrupt - planeoffsets");
+    test::Prompts().Reset();
+    decode.replace(decode.find("planeoffsets = 4 8\""), 19, "planeoffsets = 4 8");
     ASSERT_TRUE(Read(Driver(kGeneral, kLayout, decode,
                             "[GraphicsRoms]\nRom1 = 0 16 \"gfx1.bin\"\n")))
         << (test::Prompts().Errors().empty() ? "" : test::Prompts().Errors()[0]);
     EXPECT_EQ(GameDriver.GfxBanksExtra[0].planeoffsets[0], 4);
-    EXPECT_EQ(GameDriver.GfxBanksExtra[0].planeoffsets[1], 0);  // "8" is no decimal number
+    EXPECT_EQ(GameDriver.GfxBanksExtra[0].planeoffsets[1], 8);
     ASSERT_EQ(GameDriver.GfxRomCount, 1);
     EXPECT_EQ(GameDriver.GfxRoms[0].name, "\"gfx1.bin\"");
 }

@@ -152,14 +152,16 @@ TEST_F(GameCommandsTest, ChangeGameAnsweredCancelKeepsTheGame) {
     ExpectTheQuestion(test::Prompts().asked[0]);
 }
 
-TEST_F(GameCommandsTest, ChangeGameDropsTheGameBeforeTheDialog) {
-    // Without driver directories the dialog cannot open; the game is gone
-    // all the same.
+TEST_F(GameCommandsTest, ChangeGameKeepsTheGameWhenTheDialogCannotOpen) {
+    // Without driver directories the dialog cannot open: nothing is chosen,
+    // so the game stays as it was.
+    EditTheGame();
     std::filesystem::rename("drivers", "elsewhere");
     test::Prompts().alertAnswers = {1};
     EXPECT_EQ(ChangeGameCommand(), D_REDRAW);
-    EXPECT_FALSE(GameDriver.GameLoaded);
-    EXPECT_EQ(EditorState.ViewBank, nullptr);
+    EXPECT_TRUE(GameDriver.GameLoaded);
+    EXPECT_EQ(EditorState.ViewBank, &GameDriver.GfxBanks[0]);
+    EXPECT_FALSE(BankShowsTheRom());
     const auto& asked = test::Prompts().asked;
     ASSERT_EQ(asked.size(), 2u);
     ExpectTheQuestion(asked[0]);
@@ -222,14 +224,37 @@ TEST_F(ChangeGameTest, TheChosenGameOpensOnItsFirstBank) {
     EXPECT_TRUE(DriverCatalogue.empty());         // released with the dialog
 }
 
-TEST_F(ChangeGameTest, CancellingTheDialogLeavesNoGame) {
+TEST_F(ChangeGameTest, CancellingTheDialogKeepsTheGameAsItWas) {
+    EditTheGame();
+    BITMAP* sprite = EditorState.EditSprite.get();
     ScriptedDriverDialog::letter = 'o';
     ScriptedDriverDialog::ok = false;
     test::Prompts().alertAnswers = {1};
     EXPECT_EQ(ChangeGameCommand(), D_REDRAW);
-    EXPECT_FALSE(GameDriver.GameLoaded);
-    EXPECT_EQ(EditorState.ViewBank, nullptr);
+    ASSERT_TRUE(GameDriver.GameLoaded);
+    EXPECT_EQ(GameDriver.Description, "My Game");
+    EXPECT_EQ(EditorState.ViewBank, &GameDriver.GfxBanks[0]);
+    EXPECT_EQ(EditorState.ViewBank->selected, 3);
+    EXPECT_EQ(EditorState.CurrentPalette, 1);
+    EXPECT_EQ(EditorState.EditSprite.get(), sprite);
+    EXPECT_FALSE(BankShowsTheRom());  // the edit not saved is still there
     EXPECT_EQ(ChosenDriverPath, "");
+}
+
+TEST_F(ChangeGameTest, ADriverThatReadsFineIsNotBlamedForItsRomFiles) {
+    // Other Game's driver is whole, but its ROM file has gone.
+    std::filesystem::remove("other/gfx.bin");
+    ScriptedDriverDialog::letter = 'o';
+    ScriptedDriverDialog::ok = true;
+    test::Prompts().alertAnswers = {1};
+    EXPECT_EQ(ChangeGameCommand(), D_REDRAW);
+    EXPECT_FALSE(GameDriver.GameLoaded);
+    const auto& asked = test::Prompts().asked;
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[1].line2, "gfx.bin not found");
+    EXPECT_EQ(asked[2].line1, "Error loading the ROM files of:");
+    EXPECT_EQ(asked[2].line2, "drivers/other.ini");
+    EXPECT_EQ(asked[2].line3, "Sorry.");
 }
 
 TEST_F(ChangeGameTest, ADriverThatFailsShowsTheLoaderThenNamesThePath) {

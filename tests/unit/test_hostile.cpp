@@ -99,8 +99,10 @@ TEST_F(HostileTest, EveryFixtureIsRefusedOrOpenedInBoundedMemory) {
         {"manylayouts", ""},
         {"manyroms", "r4.bin not found"},
         {"timeout1", "INI file corrupt"},
-        {"timeout2", "CreateBitmap failed"},
-        {"timeout3", "CreateBitmap failed"},
+        // A yoffsets number with a file name in the middle of it ("6r1.bin72")
+        // is no whole number, and is refused before the banks are measured.
+        {"timeout2", "INI file corrupt - yoffsets"},
+        {"timeout3", "INI file corrupt - yoffsets"},
         {"timeout4", "INI file corrupt"},
         {"slhfirst", ""},
         {"shortentry", "ROM Size load error"},

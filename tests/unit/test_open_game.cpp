@@ -150,13 +150,19 @@ TEST_F(OpenGameTest, TheDriverFileNameMayBeInCapitals) {
     EXPECT_EQ(GameDriver.GameName, "MYGAME");
 }
 
-TEST_F(OpenGameTest, AnUnknownOrEmptyNameLoadsNothingAndSaysNothing) {
+TEST_F(OpenGameTest, AnUnknownNameLoadsNothingAndSaysSoAndAnEmptyOneNothingAtAll) {
     WriteGame("drivers/mygame.ini", "Drivers Copy");
     for (const char* name : {"nothere", "drivers/", ".ini", "my"}) {
+        test::Prompts().Reset();
         LoadGameByName(name);
         EXPECT_FALSE(GameDriver.GameLoaded) << name;
+        ASSERT_EQ(test::Prompts().asked.size(), 1u) << name;
+        const test::Prompt& p = test::Prompts().asked[0];
+        EXPECT_EQ(p.line1, "No driver file was found for");
+        EXPECT_EQ(p.line2, "\"" + std::string(name) + "\"");
+        EXPECT_EQ(p.line3, "in the driver directories.");
     }
-    EXPECT_TRUE(test::Prompts().asked.empty());
+    test::Prompts().Reset();
 
     // An empty name does nothing at all: a loaded game stays.
     ASSERT_TRUE(OpenGame("drivers/mygame.ini"));
