@@ -86,18 +86,20 @@ bool ClipboardOwner::Offer(ClipboardData data) {
 void ClipboardOwner::Run() {
     const int xfd = ConnectionNumber(display_);
     for (;;) {
-        while (XPending(display_)) {
-            XEvent event;
-            XNextEvent(display_, &event);
-            Dispatch(event);
-        }
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (quit_) break;
         }
         TakePendingOffer();
         DropStaleTransfers();
-        XFlush(display_);
+        // XPending flushes and takes what the socket holds. It comes last
+        // before the poll: any other Xlib call may read events into Xlib's
+        // own queue, where the poll of the socket would never see them.
+        while (XPending(display_)) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            Dispatch(event);
+        }
         pollfd fds[2] = {{xfd, POLLIN, 0}, {wake_[0], POLLIN, 0}};
         poll(fds, 2, transfers_.empty() ? -1 : 200);
         char drain[64];
