@@ -3,8 +3,11 @@
 // for is the one the program returns.
 #include <allegro.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "model/end_request.h"
+#include "model/game_model.h"
 #include "widgets/idle.h"
 #include "widgets/widgets.h"
 
@@ -27,6 +30,23 @@ TEST_F(EndRequestTest, EveryIdleDialogClosesOnceTheEndIsAsked) {
     EXPECT_EQ(EndStatus(), 143);
     EXPECT_EQ(object_message(&yield, MSG_IDLE, 0), D_CLOSE);
     EXPECT_EQ(object_message(&frame, MSG_IDLE, 0), D_CLOSE);
+}
+
+// A bitmap still held when the library has shut down (by a global that dies
+// after it) is left alone instead of crashing the end of the program.
+TEST_F(EndRequestTest, ABitmapReleasedAfterTheLibraryClosedIsNoCrash) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        BitmapPtr held(create_bitmap_ex(8, 16, 16));
+        allegro_exit();
+        held.reset();
+        _exit(held ? 2 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
