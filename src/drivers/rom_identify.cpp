@@ -41,11 +41,6 @@ private:
     PromptResponder* saved_;
 };
 
-std::string FoldedName(std::string text) {
-    for (char& c : text) c = FoldCase(c);
-    return text;
-}
-
 // Names as they may be shown on a terminal.
 std::string Printable(std::string text) {
     for (char& c : text)
@@ -86,8 +81,9 @@ private:
             std::error_code typeError;
             if (it->is_directory(typeError)) {
                 // The editor's own backups and patches are not the user's set.
-                const std::string name = FoldedName(it->path().filename().string());
-                if (name == kBackupDirName || name == kPatchDirName) it.disable_recursion_pending();
+                const std::string name = it->path().filename().string();
+                if (EqualsFolded(name, kBackupDirName) || EqualsFolded(name, kPatchDirName))
+                    it.disable_recursion_pending();
                 continue;
             }
             if (it->is_regular_file(typeError)) files.push_back(it->path().string());

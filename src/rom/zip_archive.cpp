@@ -123,7 +123,6 @@ ZipArchive::ZipArchive(struct zip* archive) : archive_(archive) {
         member.index = static_cast<uint64_t>(i);
         member.name = st.name;
         member.file = FileNamePart(member.name, "/\\");
-        for (char& c : member.file) c = FoldCase(c);
         member.size = st.size;
         member.crc = st.crc;
         const zip_uint64_t layout = ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;

@@ -21,7 +21,7 @@ struct zip;
 struct ZipMember {
     uint64_t index = 0;  // its number in the zip
     std::string name;    // as stored, folders included
-    std::string file;    // the part after the last '/' or '\', in lower case
+    std::string file;    // the part after the last '/' or '\'
     uint64_t size = 0;   // its length, as the zip claims it
     uint32_t crc = 0;    // its CRC32, as the zip claims it
     bool stored = false; // kept as it is (not compressed, not encrypted)
