@@ -122,7 +122,7 @@ private:
 
 class Batch {
 public:
-    Batch(const CommandLine& line, const RunSettings& settings, std::ostream& out, std::ostream& err)
+    Batch(const BatchCommandLine& line, const RunSettings& settings, std::ostream& out, std::ostream& err)
         : line_(line), settings_(settings), out_(out), err_(err) {}
 
     int Run() {
@@ -353,7 +353,7 @@ private:
         return kBatchOk;
     }
 
-    const CommandLine& line_;
+    const BatchCommandLine& line_;
     const RunSettings& settings_;
     std::ostream& out_;
     std::ostream& err_;
@@ -369,9 +369,9 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
 int RunBatchProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                     const std::string& programPath) {
-    CommandLine line;
+    BatchCommandLine line;
     try {
-        line = Parse(args);
+        line = ParseBatchArguments(args);
         if (line.help) {
             out << BatchHelpText();
             return kBatchOk;

@@ -24,8 +24,8 @@ int NumberArgument(const std::string& what, const std::string& text) {
     return *n;
 }
 
-CommandLine Parse(const std::vector<std::string>& args) {
-    CommandLine line;
+BatchCommandLine ParseBatchArguments(const std::vector<std::string>& args) {
+    BatchCommandLine line;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
@@ -68,7 +68,7 @@ const CommandShape kCommands[] = {
 
 }  // namespace
 
-const CommandShape& ShapeOf(const CommandLine& line) {
+const CommandShape& ShapeOf(const BatchCommandLine& line) {
     for (const CommandShape& shape : kCommands) {
         if (line.command != shape.name) continue;
         if (shape.count == kOneOrMore ? line.operands.empty() : line.operands.size() != shape.count)

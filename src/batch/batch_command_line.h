@@ -20,7 +20,7 @@ std::optional<int> PositiveNumber(const std::string& text);
 // The same for `what` on the command line; a UsageError when it is none.
 int NumberArgument(const std::string& what, const std::string& text);
 
-struct CommandLine {
+struct BatchCommandLine {
     std::string command;
     std::vector<std::string> operands;
     std::map<std::string, std::string> options;  // "--per-row" -> "8"
@@ -31,7 +31,7 @@ struct CommandLine {
 
 // The words of a command line (without the program name); a UsageError for
 // an unknown option or one without its value.
-CommandLine Parse(const std::vector<std::string>& args);
+BatchCommandLine ParseBatchArguments(const std::vector<std::string>& args);
 
 // What each command takes: its operands and the options it knows.
 struct CommandShape {
@@ -45,4 +45,4 @@ constexpr size_t kOneOrMore = SIZE_MAX;
 
 // The shape of the line's command, once its operands, options and numbers
 // are checked against it; a UsageError when they do not fit.
-const CommandShape& ShapeOf(const CommandLine& line);
+const CommandShape& ShapeOf(const BatchCommandLine& line);
