@@ -1,7 +1,8 @@
 // The desktop clipboard service on a real X server (a private Xvfb started
 // by the test, skipped where none is installed) with xclip as the other
 // program: a 512x512 picture offered goes out in INCR pieces and comes back
-// byte for byte, data larger than one request comes in from xclip, a limit
+// byte for byte (while another requestor stalls in its own transfer), data
+// larger than one request comes in from xclip, a limit
 // refuses too much, a silent owner gives up within the time limit, and
 // stopping gives the selection up.
 #include <gtest/gtest.h>
@@ -152,6 +153,26 @@ TEST_F(DesktopClipboardX, A512PictureGoesOutInPiecesWhole) {
     EXPECT_EQ(Output("xclip -selection clipboard -o -t image/png 2>/dev/null"), png);
     EXPECT_EQ(Output("xclip -selection clipboard -o -t image/png 2>/dev/null"), png) << "served again";
     EXPECT_EQ(ReadFromClipboard({"image/png"}, kMaxClipboardPicture).status, ClipboardReadStatus::Ours);
+}
+
+TEST_F(DesktopClipboardX, ARequestorThatStallsMidTransferHoldsUpNoOtherOne) {
+    BitmapPtr picture = Noise(512, 512);
+    PALETTE palette{};
+    const std::vector<uint8_t> png = EncodePng(picture.get(), palette);
+    ASSERT_TRUE(OfferPictureToClipboard(picture.get(), palette));
+    // A requestor that is told INCR and never asks for the first piece.
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    const Window w = MakeSelectionWindow(d);
+    XConvertSelection(d, XInternAtom(d, "CLIPBOARD", False), XInternAtom(d, "image/png", False),
+                      XInternAtom(d, "STALLED", False), w, CurrentTime);
+    XEvent e;
+    bool answered = false;
+    for (int i = 0; i < 500 && !answered; ++i)
+        if (!(answered = XCheckTypedWindowEvent(d, w, SelectionNotify, &e))) usleep(10000);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(Output("xclip -selection clipboard -o -t image/png 2>/dev/null"), png);
+    XCloseDisplay(d);
 }
 
 TEST_F(DesktopClipboardX, LargeDataComesInFromAnotherProgramWithinTheLimit) {
