@@ -17,9 +17,11 @@
 #include "model/game_model.h"
 #include "model/preferences.h"
 #include "model/prompts.h"
+#include "model/text.h"
 #include "palette/palette_view.h"
 #include "rom/bank_switch.h"
 #include "rom/layout_notation.h"
+#include "rom/layout_reach.h"
 #include "rom/raw_rom_files.h"
 #include "widgets/callback_button.h"
 #include "widgets/clipboard.h"
@@ -49,6 +51,7 @@ struct Buffers {
 struct Explorer {
     Buffers buf;
     bool raw = false;  // the image is made of raw files
+    int64_t outside = 0;  // sprites of the layout outside the image
     RawRomSet rawSet;
     ExplorerFields seen;  // the field texts the layout was last read from
     ExplorerLayout layout;
@@ -85,8 +88,13 @@ void SetMessage(const std::string& text) { Copy(g.buf.message, sizeof g.buf.mess
 void Describe() {
     const DriverLayout& l = g.layout.layout;
     char text[64];
-    snprintf(text, sizeof text, "At 0x%X: %dx%d, %d bits, %d sprites", static_cast<unsigned>(l.start),
-             l.width, l.height, l.planes, l.total);
+    g.outside = SpritesOutsideImage(l, static_cast<int64_t>(Image().size()));
+    if (g.outside > 0)
+        snprintf(text, sizeof text, "At 0x%X: %d sprites, %lld outside the image", static_cast<unsigned>(l.start),
+                 l.total, static_cast<long long>(g.outside));
+    else
+        snprintf(text, sizeof text, "At 0x%X: %dx%d, %d bits, %d sprites", static_cast<unsigned>(l.start),
+                 l.width, l.height, l.planes, l.total);
     SetMessage(text);
 }
 
@@ -206,6 +214,14 @@ bool SaveAsNewGame();
 bool SaveLayout() {
     if (!g.valid) {
         ShowAlert("The layout cannot be saved:", g.buf.message, "", "&Okay", nullptr, 'o', 0);
+        return false;
+    }
+    // Sprites that read bits the image does not have could be shown but
+    // never encoded back: their edits would be lost.
+    if (g.outside > 0) {
+        const std::string count = Format("%lld of its sprites lie outside the image,", static_cast<long long>(g.outside));
+        ShowAlert("The layout cannot be saved:", count.c_str(), "so their edits could not be saved.", "&Okay", nullptr,
+                  'o', 0);
         return false;
     }
     if (g.raw) return SaveAsNewGame();

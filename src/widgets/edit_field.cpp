@@ -94,6 +94,11 @@ void DrawEdit(DIALOG* d) {
     const int cursor = std::clamp(d->d2, 0, len);
     const int tx = l.textX - l.boxX, ty = l.textY - l.boxY;
     set_clip_rect(b, kFrame, kFrame, l.boxW - kFrame - 1, l.boxH - kFrame - 1);
+    if (focused && (d->flags & kEditAllSelected)) {
+        // The whole text selected: on the selection colour.
+        const int w = text_length(font, s + uoffset(s, l.first));
+        rectfill(b, tx, ty - 1, tx + w - 1, ty + th, kKitSelect);
+    }
     textout_ex(b, font, s + uoffset(s, l.first), tx, ty, disabled ? kKitDisabled : kKitText, -1);
     if (focused) {
         int x = tx;
@@ -127,8 +132,16 @@ void Click(DIALOG* d) {
 // key is handled may already be let go.
 bool IsPasteKey(int c) { return (c >> 8) == KEY_V && (c & 0xff) == 22; }
 
+bool IsSelectAllKey(int c) { return (c >> 8) == KEY_A && (c & 0xff) == 1; }
+
 int PasteIntoEdit(DIALOG* d, const std::string& text) {
     char* s = static_cast<char*>(d->dp);
+    if (d->flags & kEditAllSelected) {
+        // A paste replaces the whole text selected.
+        d->flags &= ~kEditAllSelected;
+        s[0] = '\0';
+        d->d2 = 0;
+    }
     const int len = static_cast<int>(strlen(s));
     const int cursor = std::clamp(d->d2, 0, len);
     const int room = std::max(0, d->d1 - len);
@@ -146,14 +159,42 @@ int EditProc(int msg, DIALOG* d, int c) {
     if (!d->dp) return D_O_K;
     switch (msg) {
     case MSG_CHAR:
+        if (IsSelectAllKey(c)) {
+            d->flags |= kEditAllSelected;
+            d->d2 = ustrlen(static_cast<const char*>(d->dp));
+            object_message(d, MSG_DRAW, 0);
+            return D_USED_CHAR;
+        }
+        if (d->flags & kEditAllSelected) {
+            d->flags &= ~kEditAllSelected;
+            const int scan = c >> 8, ch = c & 0xff;
+            // A character, a paste or a deletion replaces the selection; a
+            // cursor key only ends it.
+            const bool edits = IsPasteKey(c) || scan == KEY_BACKSPACE || scan == KEY_DEL ||
+                               (ch >= 32 && scan != KEY_ENTER && scan != KEY_ENTER_PAD && scan != KEY_TAB);
+            if (edits) {
+                static_cast<char*>(d->dp)[0] = '\0';
+                d->d2 = 0;
+                if (scan == KEY_BACKSPACE || scan == KEY_DEL) {
+                    object_message(d, MSG_DRAW, 0);
+                    return D_USED_CHAR;
+                }
+            } else {
+                object_message(d, MSG_DRAW, 0);
+            }
+        }
         if (IsPasteKey(c)) return PasteIntoEdit(d, FlattenPastedText(ReadClipboardText()));
         return d_edit_proc(msg, d, c);
     case MSG_DRAW:
         DrawEdit(d);
         return D_O_K;
     case MSG_CLICK:
+        d->flags &= ~kEditAllSelected;
         Click(d);
         return D_O_K;
+    case MSG_LOSTFOCUS:
+        d->flags &= ~kEditAllSelected;
+        return d_edit_proc(msg, d, c);
     default:
         return d_edit_proc(msg, d, c);
     }

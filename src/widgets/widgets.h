@@ -30,8 +30,14 @@ int ButtonProc(int msg, DIALOG* d, int c);        // dp label
 int CheckProc(int msg, DIALOG* d, int c);         // dp label, D_SELECTED = checked
 int EditProc(int msg, DIALOG* d, int c);          // as d_edit_proc, and Ctrl+V
                                                   // pastes the clipboard
+// Ctrl+A in an edit field selects its whole text (this flag marks it, drawn
+// on the selection colour); a character, a paste or a deletion then
+// replaces it, a cursor key or a click ends it.
+constexpr int kEditAllSelected = D_USER;
+bool IsSelectAllKey(int c);
 // Whether a key code asks an edit field to paste, and the paste itself: the
-// text goes in at the cursor, cut to the room the field has left.
+// text goes in at the cursor (over the whole text when it is selected), cut
+// to the room the field has left.
 bool IsPasteKey(int c);
 int PasteIntoEdit(DIALOG* d, const std::string& text);  // D_USED_CHAR
 int ListProc(int msg, DIALOG* d, int c);          // as d_list_proc

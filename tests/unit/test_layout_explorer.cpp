@@ -11,7 +11,9 @@
 #include "drivers/new_game.h"
 #include "editor/layout_explorer.h"
 #include "main_screen_fixture.h"
+#include "rom/layout_reach.h"
 #include "test_support.h"
+#include "widgets/widgets.h"
 #include "widgets/clipboard.h"
 
 namespace {
@@ -276,6 +278,91 @@ TEST_F(ExplorerDialogTest, EnterReadsTheNotationOrSaysWhyNot) {
     EXPECT_STREQ(ExplorerMessage(), "Width must be 1 to 64");
 }
 
+// Ctrl+A selects the notation field's whole text; a typed key, a paste or a
+// deletion then replaces it, a cursor key keeps it and ends the selection.
+TEST_F(ExplorerDialogTest, CtrlASelectsTheTextAndWhatComesNextReplacesIt) {
+    DIALOG& field = dialog_[explorer::kNotation];
+    char* text = static_cast<char*>(field.dp);
+    field.flags |= D_GOTFOCUS;
+    const auto selectAll = [&] {
+        strcpy(text, "{ 8,8, 64 }");
+        field.d2 = 3;
+        EXPECT_EQ(object_message(&field, MSG_CHAR, KEY_A << 8 | 1), D_USED_CHAR);
+        EXPECT_TRUE(field.flags & kEditAllSelected);
+        EXPECT_EQ(field.d2, 11);
+    };
+    // As the dialog manager offers a typed character: first as a key, then,
+    // when no one used that, as a character.
+    const auto type = [&](int scancode, int ch) {
+        if (object_message(&field, MSG_CHAR, scancode << 8 | ch) != D_USED_CHAR) object_message(&field, MSG_UCHAR, ch);
+    };
+    selectAll();
+    type(KEY_X, 'x');
+    EXPECT_EQ(Field(explorer::kNotation), "x");
+    EXPECT_FALSE(field.flags & kEditAllSelected);
+    type(KEY_Y, 'y');
+    EXPECT_EQ(Field(explorer::kNotation), "xy");  // no selection any more: typed after
+
+    selectAll();
+    SetClipboardSource([] { return std::string("{ 16,16 }"); });
+    object_message(&field, MSG_CHAR, KEY_V << 8 | 22);
+    SetClipboardSource(nullptr);
+    EXPECT_EQ(Field(explorer::kNotation), "{ 16,16 }");
+
+    selectAll();
+    object_message(&field, MSG_CHAR, KEY_BACKSPACE << 8 | 8);
+    EXPECT_EQ(Field(explorer::kNotation), "");
+
+    selectAll();
+    object_message(&field, MSG_CHAR, KEY_LEFT << 8);
+    EXPECT_EQ(Field(explorer::kNotation), "{ 8,8, 64 }");
+    EXPECT_FALSE(field.flags & kEditAllSelected);
+    // The selection shows on the selection colour while it lasts.
+    selectAll();
+    object_message(&field, MSG_DRAW, 0);
+    EXPECT_EQ(getpixel(screen_.bmp(), field.x + 3, field.y + 2), kKitSelect);
+}
+
+// A layout whose last sprites read past the image says how many lie outside.
+TEST_F(ExplorerDialogTest, SpritesOutsideTheImageAreCounted) {
+    Key(KEY_PGDN);  // 64 sprites from byte 8 of 512: the last reads bytes 512 to 519
+    EXPECT_EQ(Field(explorer::kStart), "8");
+    EXPECT_STREQ(ExplorerMessage(), "At 0x8: 64 sprites, 1 outside the image");
+    Key(KEY_PGUP);
+    EXPECT_STREQ(ExplorerMessage(), "At 0x0: 8x8, 1 bits, 64 sprites");
+}
+
+TEST(LayoutReach, SpritesOutsideFromATable) {
+    struct Case {
+        const char* what;
+        int32_t start, increment, total;
+        std::vector<int32_t> xoffsets;
+        int64_t imageBytes, outside;
+    };
+    const std::vector<int32_t> columns{0, 1, 2, 3, 4, 5, 6, 7};
+    const Case cases[] = {
+        {"all inside", 0, 64, 64, columns, 512, 0},
+        {"the last one past the end", 8, 64, 64, columns, 512, 1},
+        {"every one past the end", 600, 64, 4, columns, 512, 4},
+        {"exactly to the end", 0, 64, 64, columns, 512, 0},
+        {"a column offset reaching one sprite further", 0, 64, 64, {0, 1, 2, 3, 4, 5, 6, 64}, 512, 1},
+        {"a falling increment from the top", 504, -64, 64, columns, 512, 0},
+        {"a falling increment past the start", 496, -64, 64, columns, 512, 1},
+        {"a falling increment further past it", 480, -64, 64, columns, 512, 3},
+        {"no increment, inside", 0, 0, 10, columns, 8, 0},
+        {"no increment, outside", 8, 0, 10, columns, 8, 10},
+        {"no sprites", 600, 64, 0, columns, 512, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DriverLayout l = OneBitLayout(c.total).layout;
+        l.start = c.start;
+        l.charincrement = c.increment;
+        l.xoffsets = c.xoffsets;
+        EXPECT_EQ(SpritesOutsideImage(l, c.imageBytes), c.outside);
+    }
+}
+
 // Source of several lines, as it stands in the emulator's files, pasted
 // into the notation field and read with Enter.
 TEST_F(ExplorerDialogTest, APasteOfSeveralLinesWithLineCommentsReadsAsOne) {
@@ -379,6 +466,21 @@ TEST_F(ExplorerSaveTest, AltSAddsTheBankToTheFileAndTheGame) {
     EXPECT_NE(text.find("# fake\n[General]\nDescription = Fake Test Game\n[Layout]\nGfxDecodes = 2\n"),
               std::string::npos);
     EXPECT_NE(text.find("[Decode2]\nwidth = 8\n"), std::string::npos);
+}
+
+TEST_F(ExplorerSaveTest, AltSRefusesALayoutWithSpritesOutsideTheImage) {
+    // 16 sprites of 16 bytes: 256 bytes. Four 8-byte sprites from byte 240
+    // reach 272: the last two lie outside.
+    strcpy(static_cast<char*>(dialog_[explorer::kStart].dp), "240");
+    object_message(&dialog_[explorer::kKeys], MSG_IDLE, 0);
+    EXPECT_STREQ(ExplorerMessage(), "At 0xF0: 4 sprites, 2 outside the image");
+    EXPECT_EQ(AltS(), D_REDRAW);
+    ASSERT_EQ(test::Prompts().asked.size(), 1u);
+    EXPECT_EQ(test::Prompts().asked[0].line1, "The layout cannot be saved:");
+    EXPECT_EQ(test::Prompts().asked[0].line2, "2 of its sprites lie outside the image,");
+    EXPECT_EQ(test::Prompts().asked[0].line3, "so their edits could not be saved.");
+    EXPECT_EQ(GameDriver.GfxDecodes, 1);
+    EXPECT_EQ(test::ReadFile("fake.ini"), "# fake\n" + test::FakeDriverText());
 }
 
 TEST_F(ExplorerSaveTest, ADriverFileThatCannotBeUpdatedChangesNothing) {
