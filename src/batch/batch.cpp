@@ -187,7 +187,7 @@ private:
     int BankIndex() {
         const int n = NumberArgument("BANK", line_.operands[1]);
         if (n > game_.GfxDecodes)
-            throw UsageError{Game() + " has banks 1 to " + std::to_string(game_.GfxDecodes) + ", not " +
+            throw BatchUsageError{Game() + " has banks 1 to " + std::to_string(game_.GfxDecodes) + ", not " +
                              line_.operands[1]};
         return n - 1;
     }
@@ -260,7 +260,7 @@ private:
         if (auto given = line_.options.find("--palette"); given != line_.options.end()) {
             palette = NumberArgument("--palette", given->second);
             if (palette > game_.PaletteCounts[planes])
-                throw UsageError{Game() + " has palettes 1 to " + std::to_string(game_.PaletteCounts[planes]) +
+                throw BatchUsageError{Game() + " has palettes 1 to " + std::to_string(game_.PaletteCounts[planes]) +
                                  " for " + std::to_string(planes) + " planes, not " + given->second};
         }
         if (!ShowBank(b)) return kBatchFailed;
@@ -376,8 +376,8 @@ int RunBatchProgram(const std::vector<std::string>& args, std::ostream& out, std
             out << BatchHelpText();
             return kBatchOk;
         }
-        ShapeOf(line);
-    } catch (const UsageError& e) {
+        BatchShapeOf(line);
+    } catch (const BatchUsageError& e) {
         err << kProgram << ": " << e.message << "\n" << "Try '" << kProgram << " --help'.\n";
         return kBatchUsage;
     }
@@ -394,7 +394,7 @@ int RunBatchProgram(const std::vector<std::string>& args, std::ostream& out, std
     if (!programPath.empty()) {
         // Files named on the command line are the caller's, wherever the
         // run then works.
-        const CommandShape shape = ShapeOf(line);
+        const BatchCommandShape shape = BatchShapeOf(line);
         std::istringstream words(shape.operands);
         std::string word;
         for (size_t i = 0; words >> word && i < line.operands.size(); ++i) {
@@ -416,7 +416,7 @@ int RunBatchProgram(const std::vector<std::string>& args, std::ostream& out, std
     const RunSettings settings = ReadRunSettings();
     try {
         return Batch(line, settings, out, err).Run();
-    } catch (const UsageError& e) {
+    } catch (const BatchUsageError& e) {
         err << kProgram << ": " << e.message << "\n";
         return kBatchUsage;
     }

@@ -20,7 +20,7 @@ std::optional<int> PositiveNumber(const std::string& text) {
 
 int NumberArgument(const std::string& what, const std::string& text) {
     std::optional<int> n = PositiveNumber(text);
-    if (!n) throw UsageError{what + " must be a number from 1 up, not '" + text + "'"};
+    if (!n) throw BatchUsageError{what + " must be a number from 1 up, not '" + text + "'"};
     return *n;
 }
 
@@ -33,13 +33,13 @@ BatchCommandLine ParseBatchArguments(const std::vector<std::string>& args) {
         } else if (a == "--discard-recovery") {
             line.discardRecovery = true;
         } else if (a == "--dir" || a == "--per-row" || a == "--palette" || a == "--format") {
-            if (i + 1 >= args.size()) throw UsageError{a + " needs a value"};
+            if (i + 1 >= args.size()) throw BatchUsageError{a + " needs a value"};
             if (a == "--dir")
                 line.dir = args[++i];
             else
                 line.options[a] = args[++i];
         } else if (a.size() > 1 && a[0] == '-') {
-            throw UsageError{"unknown option '" + a + "'"};
+            throw BatchUsageError{"unknown option '" + a + "'"};
         } else if (line.command.empty()) {
             line.command = a;
         } else {
@@ -51,7 +51,7 @@ BatchCommandLine ParseBatchArguments(const std::vector<std::string>& args) {
 
 namespace {
 
-const CommandShape kCommands[] = {
+const BatchCommandShape kCommands[] = {
     {"export", "GAME BANK FILE", 3, true, true},
     {"import", "GAME BANK FILE", 3, true, false},
     {"patch", "GAME", 1, false, false},
@@ -68,19 +68,19 @@ const CommandShape kCommands[] = {
 
 }  // namespace
 
-const CommandShape& ShapeOf(const BatchCommandLine& line) {
-    for (const CommandShape& shape : kCommands) {
+const BatchCommandShape& BatchShapeOf(const BatchCommandLine& line) {
+    for (const BatchCommandShape& shape : kCommands) {
         if (line.command != shape.name) continue;
         if (shape.count == kOneOrMore ? line.operands.empty() : line.operands.size() != shape.count)
-            throw UsageError{std::string("usage: ") + kBatchProgram + " " + shape.name + " " + shape.operands};
+            throw BatchUsageError{std::string("usage: ") + kBatchProgram + " " + shape.name + " " + shape.operands};
         if (line.options.count("--per-row") && !shape.perRow)
-            throw UsageError{std::string(shape.name) + " takes no --per-row"};
+            throw BatchUsageError{std::string(shape.name) + " takes no --per-row"};
         if (line.options.count("--palette") && !shape.palette)
-            throw UsageError{std::string(shape.name) + " takes no --palette"};
+            throw BatchUsageError{std::string(shape.name) + " takes no --palette"};
         if (auto format = line.options.find("--format"); format != line.options.end()) {
-            if (line.command != "patch") throw UsageError{std::string(shape.name) + " takes no --format"};
+            if (line.command != "patch") throw BatchUsageError{std::string(shape.name) + " takes no --format"};
             if (!ParsePatchFormats(format->second))
-                throw UsageError{"--format must be ips, bps or both, not '" + format->second + "'"};
+                throw BatchUsageError{"--format must be ips, bps or both, not '" + format->second + "'"};
         }
         // Numbers are checked before any game is read; their range after.
         if (std::string(shape.operands).find("BANK") != std::string::npos) NumberArgument("BANK", line.operands[1]);
@@ -88,7 +88,7 @@ const CommandShape& ShapeOf(const BatchCommandLine& line) {
             if (option != "--format") NumberArgument(option, value);
         return shape;
     }
-    throw UsageError{line.command.empty() ? "no command given" : "unknown command '" + line.command + "'"};
+    throw BatchUsageError{line.command.empty() ? "no command given" : "unknown command '" + line.command + "'"};
 }
 
 std::string BatchHelpText() {

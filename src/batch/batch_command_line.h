@@ -11,13 +11,13 @@
 inline constexpr const char* kBatchProgram = "duzuva-batch";
 
 // Thrown for a wrong command line; RunBatch turns it into status 2.
-struct UsageError {
+struct BatchUsageError {
     std::string message;
 };
 
 // A positive decimal number, digits only.
 std::optional<int> PositiveNumber(const std::string& text);
-// The same for `what` on the command line; a UsageError when it is none.
+// The same for `what` on the command line; a BatchUsageError when it is none.
 int NumberArgument(const std::string& what, const std::string& text);
 
 struct BatchCommandLine {
@@ -29,12 +29,12 @@ struct BatchCommandLine {
     bool discardRecovery = false;  // --discard-recovery
 };
 
-// The words of a command line (without the program name); a UsageError for
+// The words of a command line (without the program name); a BatchUsageError for
 // an unknown option or one without its value.
 BatchCommandLine ParseBatchArguments(const std::vector<std::string>& args);
 
 // What each command takes: its operands and the options it knows.
-struct CommandShape {
+struct BatchCommandShape {
     const char* name;
     const char* operands;
     size_t count;
@@ -44,5 +44,5 @@ struct CommandShape {
 constexpr size_t kOneOrMore = SIZE_MAX;
 
 // The shape of the line's command, once its operands, options and numbers
-// are checked against it; a UsageError when they do not fit.
-const CommandShape& ShapeOf(const BatchCommandLine& line);
+// are checked against it; a BatchUsageError when they do not fit.
+const BatchCommandShape& BatchShapeOf(const BatchCommandLine& line);
