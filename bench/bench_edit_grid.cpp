@@ -20,6 +20,7 @@
 #include "editor/edit_grid.h"
 #include "model/editor_state.h"
 #include "rom/bank_sprites.h"
+#include "rom/bank_switch.h"
 #include "rom/image_edits.h"
 #include "rom/recovery_journal.h"
 
@@ -162,6 +163,30 @@ void StoreJournaled(benchmark::State& state) {
     EditorState.EditSprite.reset();
 }
 BENCHMARK(StoreJournaled)->Unit(benchmark::kMicrosecond);
+
+// Saving after a Back (the bank stored into the image first): what the
+// journal's noting of the changed bytes adds to it, for a 16 MiB bank.
+void StoreThenSaveStep(benchmark::State& state, bool journal) {
+    BigGame game;
+    if (!game.loaded) {
+        state.SkipWithError("the 16 MiB set did not load");
+        return;
+    }
+    ResetEditSprite(32, 32);
+    JournalEdits(journal);
+    int colour = 0;
+    for (auto _ : state) {
+        putpixel(EditorState.EditSprite.get(), colour % 32, 0, kColorBase + colour % 16);
+        StoreSprite(GameDriver, 0, 5, EditorState.EditSprite.get());
+        ++colour;
+        if (!SwitchBank(0, 0)) state.SkipWithError("the bank could not be stored");
+    }
+    EditorState.EditSprite.reset();
+}
+void StoreThenStoreBank(benchmark::State& state) { StoreThenSaveStep(state, false); }
+void StoreThenStoreBankJournaled(benchmark::State& state) { StoreThenSaveStep(state, true); }
+BENCHMARK(StoreThenStoreBank)->Unit(benchmark::kMillisecond);
+BENCHMARK(StoreThenStoreBankJournaled)->Unit(benchmark::kMillisecond);
 
 void GridDragAndStore(benchmark::State& state) { DragAndStore(state, false); }
 void GridDragAndStoreJournaled(benchmark::State& state) { DragAndStore(state, true); }

@@ -14,56 +14,67 @@ namespace {
 // unchanged bytes between them cost less than a record's own 16 bytes.
 constexpr uint64_t kJoinGap = 16;
 
-// Makes sure the files' bytes of every page that [begin, end) touches are
-// kept: a page not kept yet equals the files, so it is copied from the image
-// before anything is written into it.
-void KeepPages(GameDriverRecord& game, uint64_t begin, uint64_t end) {
-    if (begin >= end) return;
+// Equal blocks of this many bytes are passed over with one comparison.
+constexpr uint64_t kCompareBlock = 64;
+
+// The bytes of `ranges` as they were before a write, `before` holding them
+// one range after another.
+struct Before {
+    const std::vector<ByteRange>& ranges;
+    const std::vector<uint8_t>& bytes;
+};
+
+// The files' bytes of page p, which is not kept yet: a page not kept equals
+// the files, so they are the image's bytes as they were before this write.
+std::vector<uint8_t> PageAsFiles(const GameDriverRecord& game, uint64_t p, const Before& was) {
     const std::vector<uint8_t>& image = game.GfxRomData;
-    for (uint64_t p = begin / kSavedPageBytes; p <= (end - 1) / kSavedPageBytes; ++p) {
-        auto [it, made] = game.GfxRomDataSaved.pages.try_emplace(p);
-        if (!made) continue;
-        const uint64_t from = p * kSavedPageBytes;
-        const uint64_t to = std::min<uint64_t>(from + kSavedPageBytes, image.size());
-        it->second.bytes.assign(image.begin() + static_cast<std::ptrdiff_t>(from),
-                                image.begin() + static_cast<std::ptrdiff_t>(to));
+    const uint64_t from = p * kSavedPageBytes;
+    const uint64_t to = std::min<uint64_t>(from + kSavedPageBytes, image.size());
+    std::vector<uint8_t> page(image.begin() + static_cast<std::ptrdiff_t>(from),
+                              image.begin() + static_cast<std::ptrdiff_t>(to));
+    size_t at = 0;
+    for (const ByteRange& r : was.ranges) {
+        const uint64_t lo = std::max(r.begin, from), hi = std::min(r.end, to);
+        if (lo < hi)
+            std::copy_n(was.bytes.begin() + static_cast<std::ptrdiff_t>(at + (lo - r.begin)), hi - lo,
+                        page.begin() + static_cast<std::ptrdiff_t>(lo - from));
+        at += r.end - r.begin;
     }
+    return page;
 }
 
-// Byte `offset` of the image changes from `was` to what it holds now.
-void Note(GameDriverRecord& game, uint64_t offset, uint8_t was) {
-    SavedImagePage& page = game.GfxRomDataSaved.pages.at(offset / kSavedPageBytes);
+// Byte `offset` of the image changed from `old` to what it holds now.
+// Returns the page it lies in, which is kept from now on.
+uint64_t Note(GameDriverRecord& game, uint64_t offset, uint8_t old, const Before& was) {
+    const uint64_t p = offset / kSavedPageBytes;
+    auto [it, made] = game.GfxRomDataSaved.pages.try_emplace(p);
+    SavedImagePage& page = it->second;
+    if (made) page.bytes = PageAsFiles(game, p, was);
     const uint8_t saved = page.bytes[offset % kSavedPageBytes];
-    const uint8_t now = game.GfxRomData[offset];
-    const bool before = was != saved, after = now != saved;
-    if (before == after) return;
-    if (after) {
-        ++page.differing;
-        ++game.GfxRomDataSaved.differing;
-    } else {
-        --page.differing;
-        --game.GfxRomDataSaved.differing;
+    const bool before = old != saved, after = game.GfxRomData[offset] != saved;
+    if (before != after) {
+        if (after) {
+            ++page.differing;
+            ++game.GfxRomDataSaved.differing;
+        } else {
+            --page.differing;
+            --game.GfxRomDataSaved.differing;
+        }
     }
-}
-
-// Pages that equal the files again need not be kept.
-void DropEqualPages(GameDriverRecord& game, uint64_t begin, uint64_t end) {
-    if (begin >= end) return;
-    auto& pages = game.GfxRomDataSaved.pages;
-    for (uint64_t p = begin / kSavedPageBytes; p <= (end - 1) / kSavedPageBytes; ++p) {
-        auto it = pages.find(p);
-        if (it != pages.end() && it->second.differing == 0) pages.erase(it);
-    }
+    return p;
 }
 
 // After image bytes of `ranges` were written, `before` holding them as they
-// were: notes every changed byte and journals the runs of them.
+// were: notes every changed byte and journals the runs of them. Pages that
+// equal the files again are not kept.
 void NoteWrites(GameDriverRecord& game, const std::vector<ByteRange>& ranges, const std::vector<uint8_t>& before,
                 bool journal) {
     const std::vector<uint8_t>& image = game.GfxRomData;
+    const Before was{ranges, before};
+    std::vector<uint64_t> touched;
     size_t at = 0;
     for (const ByteRange& r : ranges) {
-        const uint8_t* was = before.data() + at;
+        const uint8_t* old = before.data() + at;
         uint64_t runBegin = 0, runEnd = 0;
         bool inRun = false;
         auto flush = [&] {
@@ -72,32 +83,39 @@ void NoteWrites(GameDriverRecord& game, const std::vector<ByteRange>& ranges, co
                                   std::span<const uint8_t>(image.data() + runBegin, runEnd - runBegin));
             inRun = false;
         };
-        for (uint64_t o = r.begin; o < r.end; ++o) {
-            const uint8_t old = was[o - r.begin];
-            if (old == image[o]) continue;
-            Note(game, o, old);
-            if (inRun && o - runEnd < kJoinGap) {
+        for (uint64_t block = r.begin; block < r.end; block += kCompareBlock) {
+            const uint64_t n = std::min(kCompareBlock, r.end - block);
+            if (std::equal(old + (block - r.begin), old + (block - r.begin) + n, image.data() + block)) continue;
+            for (uint64_t o = block; o < block + n; ++o) {
+                const uint8_t was_ = old[o - r.begin];
+                if (was_ == image[o]) continue;
+                const uint64_t p = Note(game, o, was_, was);
+                if (touched.empty() || touched.back() != p) touched.push_back(p);
+                if (inRun && o - runEnd < kJoinGap) {
+                    runEnd = o + 1;
+                    continue;
+                }
+                flush();
+                inRun = true;
+                runBegin = o;
                 runEnd = o + 1;
-                continue;
             }
-            flush();
-            inRun = true;
-            runBegin = o;
-            runEnd = o + 1;
         }
         flush();
-        DropEqualPages(game, r.begin, r.end);
         at += r.end - r.begin;
+    }
+    auto& pages = game.GfxRomDataSaved.pages;
+    for (uint64_t p : touched) {
+        auto it = pages.find(p);
+        if (it != pages.end() && it->second.differing == 0) pages.erase(it);
     }
 }
 
-std::vector<uint8_t> Snapshot(GameDriverRecord& game, const std::vector<ByteRange>& ranges) {
+std::vector<uint8_t> Snapshot(const GameDriverRecord& game, const std::vector<ByteRange>& ranges) {
     std::vector<uint8_t> before;
-    for (const ByteRange& r : ranges) {
-        KeepPages(game, r.begin, r.end);
+    for (const ByteRange& r : ranges)
         before.insert(before.end(), game.GfxRomData.begin() + static_cast<std::ptrdiff_t>(r.begin),
                       game.GfxRomData.begin() + static_cast<std::ptrdiff_t>(r.end));
-    }
     return before;
 }
 
