@@ -22,6 +22,8 @@ namespace {
 
 constexpr size_t kNumberSize = 24;
 constexpr size_t kCodesSize = 4096;
+// The dialog's width inside its margins.
+constexpr int kMessageWidth = 308;
 
 // The last arrangement the dialog gave, offered again for its bank.
 Arrangement g_last;
@@ -178,8 +180,14 @@ void DrawPreview(DIALOG* d, DialogState& s) {
         s.message = "In bank " + std::to_string(s.result.bank + 1) + ": shown when edited";
     }
     DrawBevelBox(bmp, 0, 0, d->w, boxH, false);
-    textout_ex(bmp, font, s.message.c_str(), 0, boxH + 3, kKitText, -1);
     canvas.BlitTo(gui_get_screen(), d->x, d->y);
+    // The line under the box runs on below the buttons, so a message
+    // wider than the box is read whole.
+    kit::Canvas line(kMessageWidth, d->h - boxH);
+    if (!line.bmp()) return;
+    clear_to_color(line.bmp(), kKitFace);
+    textout_ex(line.bmp(), font, s.message.c_str(), 0, 3, kKitText, -1);
+    line.BlitTo(gui_get_screen(), d->x, d->y + boxH);
 }
 
 // Rests on idle messages, and shows the result again whenever a field changed.

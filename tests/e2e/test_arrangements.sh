@@ -49,6 +49,14 @@ wait_found 10 arrange "Arrange" 100 0 220 16 || fail "Shift+drag did not open th
 wait_found 5 arrange-size "64 x 64 pixels" || fail "the dialog does not show a 4 x 4 block of 16x16 tiles"
 note "Shift+drag opened the Arrange dialog on the 4 x 4 block"
 
+# 40 columns do not fit: the reason under the preview is read whole, not
+# cut at the preview's edge; back to 4 columns, the block shows again.
+click 219 37   # the end of the Cols field
+type_text "0"
+wait_found 5 arrange-wide "Column codes: one number per column" || fail "the reason 40 columns do not fit is not shown whole"
+key BackSpace
+wait_found 5 arrange-back "64 x 64 pixels" || fail "back to 4 columns, the dialog does not show the block"
+
 click 40 100   # "16 tiles across"
 sleep 0.3
 click 150 22
