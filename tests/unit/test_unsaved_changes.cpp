@@ -16,6 +16,7 @@
 #include "model/editor_state.h"
 #include "model/game_model.h"
 #include "rom/bank_sprites.h"
+#include "rom/bank_switch.h"
 #include "rom/image_edits.h"
 #include "rom/recovery_journal.h"
 #include "rom/rom_stamps.h"
@@ -137,6 +138,51 @@ TEST_F(UnsavedChangesTest, AFileOnlyTouchedOrRewrittenTheSameIsNoChange) {
     EXPECT_EQ(test::Prompts().asked[0].line2, "Save complete");
     ChangeOnDisk(Bytes(33, 0x5A));  // one byte longer
     EXPECT_EQ(RomFilesChangedOnDisk(GameDriver), std::vector<std::string>{"gfx1.bin"});
+}
+
+// Two planes 64 bytes apart, so one sprite's bytes lie in two ranges of one
+// page: after every random store the count of unsaved bytes is exactly the
+// number of image bytes that differ from the file.
+TEST_F(UnsavedChangesTest, TheUnsavedBytesAreExactlyThoseThatDifferFromTheFiles) {
+    UnloadGame();
+    test::WriteFile("drivers/planes.ini",
+                    "[General]\nDescription = Planes\n[Layout]\nGfxDecodes = 1\n"
+                    "[Decode1]\nwidth = 8\nheight = 8\ntotal = 8\nplanes = 2\nstart = 0\n"
+                    "charincrement = 64\nplaneoffsets = 0 512\nxoffsets = 0 1 2 3 4 5 6 7\n"
+                    "yoffsets = 0 8 16 24 32 40 48 56\n[GraphicsRoms]\nRom1 = 0 128 planes.bin\n");
+    Bytes files(128);
+    for (size_t i = 0; i < files.size(); ++i) files[i] = static_cast<uint8_t>(i * 53 + 7);
+    test::WriteBytes("planes/planes.bin", files);
+    OpenJournaled("drivers/planes.ini");
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245 + 12345;
+        return (seed >> 16) % n;
+    };
+    for (int i = 0; i < 400; ++i) {
+        Paint(static_cast<int>(next(8)), static_cast<int>(next(8)), static_cast<int>(next(8)),
+              static_cast<int>(next(4)));
+        uint64_t differ = 0;
+        for (size_t b = 0; b < files.size(); ++b) differ += GameDriver.GfxRomData[b] != files[b];
+        ASSERT_EQ(GameDriver.GfxRomDataSaved.differing, differ) << "after store " << i;
+        ASSERT_EQ(HasUnsavedChanges(), differ > 0);
+    }
+    // Every sprite painted back as the file has it: nothing unsaved, nothing kept.
+    const Bytes edited = GameDriver.GfxRomData;
+    GameDriver.GfxRomData = files;
+    BITMAP* bank = GameDriver.GfxBanks.at(0).bitmap.get();
+    ASSERT_TRUE(DecodeBank(GameDriver, 0));
+    BitmapPtr asFiles(create_bitmap_ex(8, bank->w, bank->h));
+    blit(bank, asFiles.get(), 0, 0, 0, 0, bank->w, bank->h);
+    GameDriver.GfxRomData = edited;
+    ASSERT_TRUE(DecodeBank(GameDriver, 0));
+    for (int n = 0; n < 8; ++n) {
+        blit(asFiles.get(), EditorState.EditSprite.get(), n * 8, 0, 0, 0, 8, 8);
+        StoreSprite(GameDriver, 0, n, EditorState.EditSprite.get());
+    }
+    EXPECT_EQ(GameDriver.GfxRomData, files);
+    EXPECT_FALSE(HasUnsavedChanges());
+    EXPECT_TRUE(GameDriver.GfxRomDataSaved.pages.empty());
 }
 
 }  // namespace
