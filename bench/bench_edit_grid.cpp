@@ -143,30 +143,11 @@ void DragAndStore(benchmark::State& state, bool journal) {
     gui_mouse_b = ob;
 }
 
-// One Back alone, journaled: the sprite encoded into the image, its changed
-// bytes found and appended, and the fdatasync every half second.
-void StoreJournaled(benchmark::State& state) {
-    BigGame game;
-    if (!game.loaded) {
-        state.SkipWithError("the 16 MiB set did not load");
-        return;
-    }
-    ResetEditSprite(32, 32);
-    JournalEdits(true);
-    int sprite = 0, colour = 0;
-    for (auto _ : state) {
-        putpixel(EditorState.EditSprite.get(), colour % 32, 0, kColorBase + colour % 16);
-        StoreSprite(GameDriver, 0, sprite, EditorState.EditSprite.get());
-        sprite = (sprite + 97) % 32768;
-        ++colour;
-    }
-    EditorState.EditSprite.reset();
-}
-BENCHMARK(StoreJournaled)->Unit(benchmark::kMicrosecond);
-
-// Saving after a Back (the bank stored into the image first): what the
-// journal's noting of the changed bytes adds to it, for a 16 MiB bank.
-void StoreThenSaveStep(benchmark::State& state, bool journal) {
+// Back again and again on the 16 MiB set, journaled or not; with the bank
+// stored into the image after each Back, as leaving it or saving does, or
+// not. A journaled Back alone: the sprite encoded into the image, its
+// changed bytes found and appended, and the fdatasync every half second.
+void Stores(benchmark::State& state, bool journal, bool storeBank) {
     BigGame game;
     if (!game.loaded) {
         state.SkipWithError("the 16 MiB set did not load");
@@ -174,17 +155,20 @@ void StoreThenSaveStep(benchmark::State& state, bool journal) {
     }
     ResetEditSprite(32, 32);
     JournalEdits(journal);
-    int colour = 0;
+    int sprite = 5, colour = 0;
     for (auto _ : state) {
         putpixel(EditorState.EditSprite.get(), colour % 32, 0, kColorBase + colour % 16);
-        StoreSprite(GameDriver, 0, 5, EditorState.EditSprite.get());
+        StoreSprite(GameDriver, 0, sprite, EditorState.EditSprite.get());
         ++colour;
-        if (!SwitchBank(0, 0)) state.SkipWithError("the bank could not be stored");
+        if (storeBank && !SwitchBank(0, 0)) state.SkipWithError("the bank could not be stored");
+        if (!storeBank) sprite = (sprite + 97) % 32768;
     }
     EditorState.EditSprite.reset();
 }
-void StoreThenStoreBank(benchmark::State& state) { StoreThenSaveStep(state, false); }
-void StoreThenStoreBankJournaled(benchmark::State& state) { StoreThenSaveStep(state, true); }
+void StoreJournaled(benchmark::State& state) { Stores(state, true, false); }
+BENCHMARK(StoreJournaled)->Unit(benchmark::kMicrosecond);
+void StoreThenStoreBank(benchmark::State& state) { Stores(state, false, true); }
+void StoreThenStoreBankJournaled(benchmark::State& state) { Stores(state, true, true); }
 BENCHMARK(StoreThenStoreBank)->Unit(benchmark::kMillisecond);
 BENCHMARK(StoreThenStoreBankJournaled)->Unit(benchmark::kMillisecond);
 
