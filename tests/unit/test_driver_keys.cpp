@@ -70,15 +70,7 @@ protected:
     }
 };
 
-// Allegro's text format for the life of a test.
-class TextFormat {
-public:
-    explicit TextFormat(int format) : old_(get_uformat()) { set_uformat(format); }
-    ~TextFormat() { set_uformat(old_); }
-
-private:
-    int old_;
-};
+using test::TextFormat;
 
 const int kFormats[] = {U_ASCII, U_UTF8};
 

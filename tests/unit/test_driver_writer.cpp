@@ -129,18 +129,9 @@ std::string Base() {
            "[GraphicsRoms]\nRom1 = 0 1024 a.bin\n[Palette]\nPalette1 = 2 1 2 3  4 5 6  \n";
 }
 
-DriverLayout TwoPlanes() {
-    DriverLayout l;
-    l.width = l.height = 2;
-    l.total = 8;
-    l.planes = 2;
-    l.start = 512;
-    l.charincrement = 16;
-    l.planeoffsets = {0, 1};
-    l.xoffsets = {0, 2};
-    l.yoffsets = {0, 8};
-    return l;
-}
+// 2x2 sprites of 2 planes from byte 512: width, height, total, planes,
+// start, increment, then the offsets.
+DriverLayout TwoPlanes() { return DriverLayout{2, 2, 8, 2, 512, 16, {0, 1}, {0, 2}, {0, 8}}; }
 
 struct TableCase {
     const char* label;
@@ -177,94 +168,74 @@ std::vector<TableCase> Table() {
     };
 }
 
-class TextFormat {
-public:
-    explicit TextFormat(int format) : old_(get_uformat()) { set_uformat(format); }
-    ~TextFormat() { set_uformat(old_); }
-
-private:
-    int old_;
-};
-
-// Each text given a layout: it reads back with one more layout and all else
-// the same, or it is refused with a reason and nothing changes.
-TEST(DriverLayoutTableTest, EveryTextReadsBackWithTheNewLayoutOrIsRefused) {
+// Each text of the table in both text formats, read by the reader: `run`
+// gets the label, the text and the model when it reads (null when not).
+void ForEachText(const std::function<void(const std::string&, const std::string&, GameDriverRecord*)>& run) {
     for (int format : {U_ASCII, U_UTF8}) {
-        TextFormat f(format);
-        for (const TableCase& c : Table()) {
-            const std::string label = std::string(c.label) + (format == U_UTF8 ? " (UTF-8)" : "");
-            DriverKeys before;
-            before.Parse(c.text);
-            GameDriverRecord old;
-            std::string reason;
-            const bool readsNow = ReadBackModel(before, old, reason);
-            std::string out;
-            int number = 0;
-            const bool added = AppendLayoutToDriverText(c.text, TwoPlanes(), out, number, &reason);
-            if (!readsNow) {
-                EXPECT_FALSE(added) << label;
-                continue;
-            }
-            ASSERT_TRUE(added) << label << ": " << reason;
-            DriverKeys after;
-            after.Parse(out);
-            GameDriverRecord read;
-            ASSERT_TRUE(ReadBackModel(after, read, reason)) << label << ": " << reason;
-            ASSERT_EQ(read.GfxDecodes, old.GfxDecodes + 1) << label;
-            EXPECT_TRUE(read.GfxBanksExtra.back() == DecodeOf(TwoPlanes())) << label;
-            EXPECT_TRUE(read.GfxRoms == old.GfxRoms) << label;
-            EXPECT_EQ(read.PaletteCounts[1], old.PaletteCounts[1]) << label;
-            EXPECT_EQ(read.Palettes[1][1].g, old.Palettes[1][1].g) << label;
-        }
-    }
-}
-
-// Every text of the table reads now: none of it is passed by a refusal.
-TEST(DriverLayoutTableTest, TheTableReadsBeforeTheAppend) {
-    TextFormat f(U_ASCII);
-    for (const TableCase& c : Table()) {
-        DriverKeys keys;
-        keys.Parse(c.text);
-        GameDriverRecord game;
-        std::string reason;
-        EXPECT_TRUE(ReadBackModel(keys, game, reason)) << c.label << ": " << reason;
-    }
-}
-
-// A palette save over the same texts: every one reads back with exactly the
-// palettes saved, a changed colour and an added palette, and all else as
-// it was.
-TEST(DriverLayoutTableTest, APaletteSaveOverEveryTextReadsBackAsSaved) {
-    for (int format : {U_ASCII, U_UTF8}) {
-        TextFormat f(format);
+        test::TextFormat f(format);
         for (const TableCase& c : Table()) {
             const std::string label = std::string(c.label) + (format == U_UTF8 ? " (UTF-8)" : "");
             DriverKeys before;
             before.Parse(c.text);
             GameDriverRecord game;
             std::string reason;
-            // In UTF-8 a high byte can swallow the line end after it; such
-            // a text does not read, and the table test shows it is refused.
-            if (!ReadBackModel(before, game, reason)) {
+            const bool reads = ReadBackModel(before, game, reason);
+            // In UTF-8 a high byte can swallow the line end after it, and
+            // such a text does not read; in single bytes every one does.
+            if (!reads) {
                 EXPECT_EQ(format, U_UTF8) << label << ": " << reason;
-                continue;
             }
-            game.Palettes[1][1].b = 44;
-            game.Palettes[1].push_back(PaletteColor{9, 8, 7, 0});
-            game.Palettes[1].push_back(PaletteColor{6, 5, 4, 0});
-            game.PaletteCounts[1] = 2;
-            DriverFileEdit edit;
-            edit.Parse("x.ini", c.text);
-            const DriverFileEdit::Check check = SetPaletteKeys(edit, game.Palettes, game.PaletteCounts);
-            ASSERT_EQ(edit.Refusal(check), "") << label;
-            const std::string saved = edit.Text();
-            DriverKeys after;
-            after.Parse(saved);
-            GameDriverRecord read;
-            ASSERT_TRUE(ReadBackModel(after, read, reason)) << label << ": " << reason;
-            EXPECT_EQ(ModelDifference(game, read), "") << label;
+            run(label, c.text, reads ? &game : nullptr);
         }
     }
+}
+
+// Each text given a layout: it reads back with one more layout and all else
+// the same, or it is refused with a reason and nothing changes.
+TEST(DriverLayoutTableTest, EveryTextReadsBackWithTheNewLayoutOrIsRefused) {
+    ForEachText([](const std::string& label, const std::string& text, GameDriverRecord* old) {
+        std::string out, reason;
+        int number = 0;
+        const bool added = AppendLayoutToDriverText(text, TwoPlanes(), out, number, &reason);
+        if (!old) {
+            EXPECT_FALSE(added) << label;
+            return;
+        }
+        ASSERT_TRUE(added) << label << ": " << reason;
+        DriverKeys after;
+        after.Parse(out);
+        GameDriverRecord read;
+        ASSERT_TRUE(ReadBackModel(after, read, reason)) << label << ": " << reason;
+        ASSERT_EQ(read.GfxDecodes, old->GfxDecodes + 1) << label;
+        EXPECT_TRUE(read.GfxBanksExtra.back() == DecodeOf(TwoPlanes())) << label;
+        EXPECT_TRUE(read.GfxRoms == old->GfxRoms) << label;
+        EXPECT_EQ(read.PaletteCounts[1], old->PaletteCounts[1]) << label;
+        EXPECT_EQ(read.Palettes[1][1].g, old->Palettes[1][1].g) << label;
+    });
+}
+
+// A palette save over the same texts: every one reads back with exactly the
+// palettes saved, a changed colour and an added palette, and all else as
+// it was.
+TEST(DriverLayoutTableTest, APaletteSaveOverEveryTextReadsBackAsSaved) {
+    ForEachText([](const std::string& label, const std::string& text, GameDriverRecord* game) {
+        if (!game) return;
+        game->Palettes[1][1].b = 44;
+        game->Palettes[1].push_back(PaletteColor{9, 8, 7, 0});
+        game->Palettes[1].push_back(PaletteColor{6, 5, 4, 0});
+        game->PaletteCounts[1] = 2;
+        DriverFileEdit edit;
+        edit.Parse("x.ini", text);
+        const DriverFileEdit::Check check = SetPaletteKeys(edit, game->Palettes, game->PaletteCounts);
+        ASSERT_EQ(edit.Refusal(check), "") << label;
+        const std::string saved = edit.Text();
+        DriverKeys after;
+        after.Parse(saved);
+        GameDriverRecord read;
+        std::string reason;
+        ASSERT_TRUE(ReadBackModel(after, read, reason)) << label << ": " << reason;
+        EXPECT_EQ(ModelDifference(*game, read), "") << label;
+    });
 }
 
 // A save that would not read back as meant writes nothing and says why.

@@ -95,4 +95,16 @@ private:
 // $DUZUVA_TEST_OUTPUT, or nowhere when it is unset).
 void SaveForInspection(BITMAP* bmp, const std::string& name);
 
+// Allegro's text format (U_ASCII or U_UTF8) for the life of a test.
+class TextFormat {
+public:
+    explicit TextFormat(int format) : old_(get_uformat()) { set_uformat(format); }
+    ~TextFormat() { set_uformat(old_); }
+    TextFormat(const TextFormat&) = delete;
+    TextFormat& operator=(const TextFormat&) = delete;
+
+private:
+    int old_;
+};
+
 }  // namespace test
