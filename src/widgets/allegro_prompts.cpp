@@ -11,6 +11,23 @@ namespace {
 // alert() takes nullptr for an absent line or button.
 const char* OrNull(const std::string& s) { return s.empty() ? nullptr : s.c_str(); }
 
+// A question waits for the user: while it is up, a busy pointer of the work
+// that asks it gives way to the drawing mode's, and comes back after.
+class PointerWhileAsking {
+public:
+    PointerWhileAsking() : busy_(CurrentPointer() == PointerKind::Busy) {
+        if (busy_) ShowModePointer();
+    }
+    ~PointerWhileAsking() {
+        if (busy_) ShowBusyPointer();
+    }
+    PointerWhileAsking(const PointerWhileAsking&) = delete;
+    PointerWhileAsking& operator=(const PointerWhileAsking&) = delete;
+
+private:
+    bool busy_;
+};
+
 // Room a line of an alert has: the screen less the box's frame and margins.
 int LineRoom() { return SCREEN_W - 24; }
 
@@ -77,6 +94,7 @@ int AllegroPrompts::Alert(const std::string& line1, const std::string& line2,
 int AllegroPrompts::AlertWithKeys(const std::string& line1, const std::string& line2,
                                   const std::string& line3, const std::string& button1,
                                   const std::string& button2, int c1, int c2) {
+    const PointerWhileAsking pointer;
     if (!FitsAlert(line1) || !FitsAlert(line2) || !FitsAlert(line3))
         return WrappedAlert({line1, line2, line3}, button1, button2, c1, c2);
     return alert(OrNull(line1), OrNull(line2), OrNull(line3), OrNull(button1), OrNull(button2),
@@ -86,6 +104,7 @@ int AllegroPrompts::AlertWithKeys(const std::string& line1, const std::string& l
 int AllegroPrompts::Alert3(const std::string& line1, const std::string& line2, const std::string& line3,
                            const std::string& button1, const std::string& button2, const std::string& button3,
                            int c1, int c2, int c3) {
+    const PointerWhileAsking pointer;
     return alert3(OrNull(line1), OrNull(line2), OrNull(line3), OrNull(button1), OrNull(button2),
                   OrNull(button3), c1, c2, c3);
 }

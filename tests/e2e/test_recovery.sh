@@ -125,6 +125,15 @@ APP_PID=""
 [ -s "$JOURNAL" ] || fail "no journal after kill -9"
 [ "$(stat -c %a "$JOURNAL")" = 600 ] || fail "journal mode $(stat -c %a "$JOURNAL")"
 start_app demo
+# The question waits for the user: the pointer over it is not the busy one
+# of the loading that asked it (a cream box of 35 x 12 around its hot spot).
+wait_found 25 question-pointer "Recover the unsaved changes" || fail "no recovery question"
+move_mouse 160 120
+shot question-pointer >/dev/null
+for spot in "145 125" "175 116"; do
+  [[ "$(pixel "$SHOTS/question-pointer.png" $spot)" =~ ^227,227,19[0-9]$ ]] &&
+    fail "the busy pointer shows over the recovery question"
+done
 recover question
 to_sprite_bank
 check sprite "$SHOTS/bank1.png" drivers/demo.ini demo 1 0 20 "$(cell_x 20)" "$(cell_y 20)" &&
