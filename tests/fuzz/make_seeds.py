@@ -165,8 +165,23 @@ def zip_seeds():
     put("zip", "empty", archive([]))
 
 
+def journal_seeds():
+    # Records as the editor appends them: offset, length, bytes, CRC32; the
+    # target puts a right header before them as well.
+    def record(offset, data):
+        head = struct.pack("<QI", offset, len(data)) + data
+        return head + struct.pack("<I", zlib.crc32(head) & 0xFFFFFFFF)
+
+    two = record(8, b"\x80" * 3) + record(40, b"\x01\x02")
+    put("journal", "two_records", two)
+    put("journal", "cut_record", two[:-3])
+    put("journal", "past_the_image", record(60, b"\xff" * 8) + record(2**63, b"\x00"))
+    put("journal", "damaged", two[:10] + b"\x00" + two[11:])
+
+
 if __name__ == "__main__":
     picture_seeds()
     pasted_picture_seeds()
     ips_seeds()
     zip_seeds()
+    journal_seeds()
