@@ -80,7 +80,8 @@ int WrappedAlert(const std::vector<std::string>& given, const std::string& butto
     d.push_back(DIALOG{nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr});
     centre_dialog(d.data());
     set_dialog_color(d.data(), gui_fg_color, gui_bg_color);
-    const int chosen = do_dialog(d.data(), first);
+    // As alert() does, the screen under the box comes back when it closes.
+    const int chosen = popup_dialog(d.data(), first);
     return two && chosen == first + 1 ? 2 : 1;
 }
 }  // namespace

@@ -81,4 +81,21 @@ key alt+f
 key x
 key x
 wait_exit 10
+
+# Neither the directory nor the zip: the error box names every place
+# searched (a box of wrapped lines), and once answered it is gone from the
+# screen, which shows no game.
+mv demo demo.away
+mv demo.zip demo.zip.away
+start_app demo
+wait_found 25 missing "searched" || fail "the missing set's message names no place searched"
+key Return
+settle answered 30 python3 "$SOURCE_DIR/tests/e2e/find_text.py" "$SHOTS/answered.png" "No game loaded." ||
+  fail "no \"No game loaded.\" after the message"
+python3 "$SOURCE_DIR/tests/e2e/find_text.py" "$SHOTS/answered.png" "searched" &&
+  fail "the message box stays on the screen after it was answered"
+note "a missing set's message goes once answered"
+key alt+f
+key x
+wait_exit 10
 echo PASS
