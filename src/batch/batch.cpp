@@ -52,6 +52,8 @@ public:
         if (l1 == "Error") {
             ++errors;
             text = "error: " + l2;
+            // The box's second line says what to mend: it belongs here too.
+            if (!l3.empty()) text += ": " + l3;
         } else {
             for (const std::string* line : {&l1, &l2, &l3}) {
                 if (line->empty()) continue;

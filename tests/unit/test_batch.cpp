@@ -205,6 +205,8 @@ TEST_F(BatchTest, FailuresOfTheWorkGiveStatusOne) {
     Result missing = Batch({"info", "demo"});
     EXPECT_EQ(missing.status, kBatchFailed);
     EXPECT_NE(missing.err.find("duzuva-batch: error: File not found"), std::string::npos) << missing.err;
+    // The message's second line, which names the file, comes with it.
+    EXPECT_NE(missing.err.find("tiles.bin is in neither"), std::string::npos) << missing.err;
 }
 
 TEST_F(BatchTest, HelpAndInfo) {
