@@ -443,6 +443,7 @@ void ReleaseModel(GameDriverRecord& game) {
     game.RomDir.clear();
     game.RomZip.clear();
     game.GfxRomMembers.clear();
+    game.ChangedFromBackups.clear();
     game.GameLoaded = false;
 }
 

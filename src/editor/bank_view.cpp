@@ -4,6 +4,7 @@
 #include "model/editor_state.h"
 #include "editor/arrange_dialog.h"
 #include "editor/bank_scroll.h"
+#include "rom/backup_differences.h"
 #include "editor/main_screen.h"
 #include "rom/bank_sprites.h"
 #include "model/interface_colors.h"
@@ -45,8 +46,32 @@ void DrawSpan(BITMAP* bmp, const GfxBank& bank) {
                    2 + (r1 + 1) * bank.height, kSelectedFrame);
 }
 
+// The mark of a sprite whose bytes differ from the backups: a small
+// triangle in the cell's top-right corner with a dark edge.
+void DrawChangedMark(BITMAP* bmp, int x, int y, int w) {
+    constexpr int kSide = 4;
+    for (int dy = 0; dy <= kSide; ++dy)
+        for (int dx = 0; dx + dy <= kSide; ++dx)
+            putpixel(bmp, x + w - 1 - dx, y + dy, dx + dy == kSide ? kColorBlack : kPointerRed);
+}
+
+// The bank's number in the game, for the marks; -1 for a bank of no game.
+int BankIndexOf(const GfxBank& bank) {
+    const auto& banks = GameDriver.GfxBanks;
+    if (&bank < banks.data() || &bank >= banks.data() + banks.size()) return -1;
+    return static_cast<int>(&bank - banks.data());
+}
+
 void DrawSheet(BITMAP* bmp, GfxBank& bank) {
     SetViewGeometry(bank, bmp->w, bmp->h);
+    // The marks are looked for only when a changed byte lies among the
+    // sprites in view at all.
+    const std::vector<ImageRange>& changed = GameDriver.ChangedFromBackups;
+    BankReach reach;
+    const int lastShown = std::min(bank.total - 1, bank.firstShown + bank.perRow * bank.rowsShown - 1);
+    const bool marks = !changed.empty() && lastShown >= bank.firstShown &&
+                       ReachOfBank(GameDriver, BankIndexOf(bank), reach) &&
+                       SpritesMayReadRanges(reach, bank.firstShown, lastShown, changed);
     bool selectedShown = false, hoveredShown = false;
     int sx = 0, sy = 0, hx = 0, hy = 0;
     int n = bank.firstShown;
@@ -54,8 +79,11 @@ void DrawSheet(BITMAP* bmp, GfxBank& bank) {
         for (int c = 0; c < bank.perRow; ++c, ++n) {
             const int x = 2 + c * bank.width, y = 2 + r * bank.height;
             // Cells past the last sprite keep the background colour.
-            if (IsSprite(bank, n))
+            if (IsSprite(bank, n)) {
                 blit(bank.bitmap.get(), bmp, n * bank.width, 0, x, y, bank.width, bank.height);
+                if (marks && SpriteReadsRanges(reach, n, changed))
+                    DrawChangedMark(bmp, x, y, bank.width);
+            }
             if (n == bank.selected) {
                 selectedShown = true;
                 sx = x;

@@ -14,6 +14,7 @@
 #include "editor/main_screen.h"
 #include "palette/palette_view.h"
 #include "widgets/pointers.h"
+#include "rom/backup_differences.h"
 #include "rom/bank_switch.h"
 #include "rom/image_edits.h"
 #include "rom/recovery_journal.h"
@@ -108,6 +109,7 @@ bool OpenGame(const std::string& path, bool* cancelled, LoadFailure* failure) {
         }
         SelectBank(0);
     }
+    UpdateBackupDifferences(GameDriver);
     // Another version of the game may share its layouts: it opens all the
     // same, and the user learns which files are not the ones described.
     std::vector<std::string> differ = RomSetDifferences();

@@ -16,6 +16,7 @@
 #include "model/preferences.h"
 #include "model/prompts.h"
 #include "palette/palette_view.h"
+#include "rom/backup_differences.h"
 #include "rom/bank_switch.h"
 #include "rom/image_edits.h"
 #include "rom/patch_files.h"
@@ -127,7 +128,10 @@ int ApplyPatchCommand() {
     const int old = EditorState.CurrentBank;
     const RomImageReload reload = ReloadRomImage(GameDriver);
     // The image is what the files hold now: nothing unsaved, no journal.
-    if (reload != RomImageReload::Failed) MarkImageSaved(GameDriver);
+    if (reload != RomImageReload::Failed) {
+        MarkImageSaved(GameDriver);
+        UpdateBackupDifferences(GameDriver);
+    }
     switch (reload) {
         case RomImageReload::Changed:
             ClearUndoHistory();

@@ -11,6 +11,7 @@
 #include "model/editor_state.h"
 #include "model/game_model.h"
 #include "model/prompts.h"
+#include "rom/backup_differences.h"
 #include "rom/bank_switch.h"
 #include "rom/image_edits.h"
 #include "rom/rom_stamps.h"
@@ -64,6 +65,7 @@ int SaveGraphicsCommand() {
     // write the ROM files without the edits the user sees.
     if (SwitchBank(EditorState.CurrentBank, EditorState.CurrentBank) && WriteRoms()) {
         MarkImageSaved();
+        UpdateBackupDifferences(GameDriver);
         ShowModePointer();
         ShowAlert("", "Save complete", nullptr, "&Okay", nullptr, 'o', 0);
     }

@@ -138,6 +138,12 @@ struct SavedImage {
     uint64_t differing = 0;
 };
 
+// A run of bytes of the ROM image, from `first` to `last` inclusive.
+struct ImageRange {
+    int64_t first = 0, last = 0;
+    bool operator==(const ImageRange&) const = default;
+};
+
 // A palette colour: 6-bit VGA levels in Allegro's RGB order.
 using PaletteColor = RGB;
 
@@ -170,6 +176,10 @@ struct GameDriverRecord {
     // the game directory. Saving makes the directory and writes there.
     std::string RomZip;
     std::vector<GfxRomMember> GfxRomMembers;
+    // The bytes of the image (first and last index of each run, in order)
+    // where the ROM files as last loaded or saved differ from their backups;
+    // the bank view marks the sprites that read them.
+    std::vector<ImageRange> ChangedFromBackups;
     bool GameLoaded = false;
 };
 

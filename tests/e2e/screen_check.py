@@ -8,7 +8,9 @@ table. Colours are the palette's 6-bit levels as the library shows them on a
 true-colour display.
 
   screen_check.py bank   SHOT DRIVER ROMDIR BANK PALETTE [FIRST [COUNT]]
-  screen_check.py sprite SHOT DRIVER ROMDIR BANK PALETTE SPRITE X Y
+  screen_check.py sprite SHOT DRIVER ROMDIR BANK PALETTE SPRITE X Y [marked]
+                  (marked: the cell carries the mark of a sprite changed from
+                  its backup, a triangle in its top-right corner)
   screen_check.py text   SHOT X Y TEXT        (TEXT centred on X, top at Y)
 """
 import os
@@ -58,13 +60,22 @@ def sprites(driver, romdir, bank, palette):
     return lay, pics, colours
 
 
-def compare_sprite(at, pic, colours, ox, oy, label):
+MARK_SIDE = 4
+MARK_RED = (56, 16, 16)  # interface entry 10
+MARK_EDGE = (0, 0, 0)
+
+
+def compare_sprite(at, pic, colours, ox, oy, label, marked=False):
     bad = []
     for y, row in enumerate(pic):
         for x, v in enumerate(row):
             got = at(ox + x, oy + y)
-            if got != colours[v]:
-                bad.append((x, y, got, colours[v]))
+            want = colours[v]
+            corner = len(row) - 1 - x + y
+            if marked and corner <= MARK_SIDE:
+                want = rgb(MARK_EDGE if corner == MARK_SIDE else MARK_RED)
+            if got != want:
+                bad.append((x, y, got, want))
     if bad:
         x, y, got, want = bad[0]
         print("%s: %d pixels differ, first at (%d, %d): %s, expected %s"
@@ -90,10 +101,10 @@ def check_bank(shot, driver, romdir, bank, palette, first=0, count=None):
     return ok
 
 
-def check_sprite(shot, driver, romdir, bank, palette, sprite, x, y):
+def check_sprite(shot, driver, romdir, bank, palette, sprite, x, y, marked=False):
     at, _, _ = load_shot(shot)
     _, pics, colours = sprites(driver, romdir, bank, palette)
-    return compare_sprite(at, pics[sprite], colours, x, y, "sprite %d at (%d, %d)" % (sprite, x, y))
+    return compare_sprite(at, pics[sprite], colours, x, y, "sprite %d at (%d, %d)" % (sprite, x, y), marked)
 
 
 def glyphs():
@@ -129,7 +140,8 @@ def main(argv):
         ok = check_bank(args[0], args[1], args[2], int(args[3]), int(args[4]), first, count)
     elif cmd == "sprite":
         a = argv[2:]
-        ok = check_sprite(a[0], a[1], a[2], int(a[3]), int(a[4]), int(a[5]), int(a[6]), int(a[7]))
+        ok = check_sprite(a[0], a[1], a[2], int(a[3]), int(a[4]), int(a[5]), int(a[6]), int(a[7]),
+                          len(a) > 8 and a[8] == "marked")
     elif cmd == "text":
         ok = check_text(argv[2], int(argv[3]), int(argv[4]), argv[5])
     else:

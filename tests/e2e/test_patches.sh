@@ -114,8 +114,9 @@ wait_screen 25 reverted text 265 129 "01/03" || fail "the game did not load agai
 key bracketright
 move_mouse 150 30
 shot reverted-bank1 >/dev/null
-check sprite "$SHOTS/reverted-bank1.png" drivers/demo.ini "$WORK/saved" 1 0 20 "$(cell_x 20)" "$(cell_y 20)" \
-  || fail "the edit is not back"
+# Saved and unlike its backup, the sprite carries the mark of a changed one.
+check sprite "$SHOTS/reverted-bank1.png" drivers/demo.ini "$WORK/saved" 1 0 20 "$(cell_x 20)" "$(cell_y 20)" marked \
+  || fail "the edit is not back, with the mark of a changed sprite"
 check sprite "$SHOTS/reverted-bank1.png" drivers/demo.ini "$ORIGINAL" 1 0 20 "$(cell_x 20)" "$(cell_y 20)" \
   >/dev/null && fail "the sprite shows as it was before the edit"
 check sprite "$SHOTS/reverted-bank1.png" drivers/demo.ini "$ORIGINAL" 1 0 21 "$(cell_x 21)" "$(cell_y 21)" \

@@ -4,11 +4,15 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "drivers/driver_file.h"
 #include "editor/bank_scroll.h"
+#include "editor/open_game.h"
+#include "rom/backup_differences.h"
 #include "editor/go_to.h"
 #include "editor/main_screen.h"
 #include "main_screen_fixture.h"
@@ -391,6 +395,54 @@ TEST_F(GoToTest, StatusPanelNamesTheFileOfTheSpriteUnderTheMouseOrSelected) {
     GameDriver.GfxRoms.pop_back();
     EXPECT_EQ(SpriteFileText(), "in no ROM file");
     EXPECT_EQ(SpriteOffsetText(), "");
+}
+
+}  // namespace
+
+// ---- Marks of sprites changed from the backups -----------------------------
+
+namespace {
+
+class BackupMarksTest : public test::GameDirTest {};
+
+// A game of a plain file of 64 bytes (eight 8x8 one-plane sprites) and two
+// alternate files of 32 bytes after it (eight more), with backups of all
+// three; the ROM files differ from them where the test writes.
+TEST_F(BackupMarksTest, SpritesWhoseBytesDifferFromTheBackupsAreMarked) {
+    test::WriteFile("drivers/m.ini",
+                    "[General]\nDescription = Marks\n[Layout]\nGfxDecodes = 1\n"
+                    "[Decode1]\nwidth = 8\nheight = 8\ntotal = 16\nplanes = 1\nstart = 0\ncharincrement = 64\n"
+                    "planeoffsets = 0\nxoffsets = 0 1 2 3 4 5 6 7\nyoffsets = 0 8 16 24 32 40 48 56\n"
+                    "[GraphicsRoms]\nRom1 = 0 64 plain.bin\nRom2 = 64 -2147483616 even.bin\n"
+                    "Rom3 = 65 -2147483616 odd.bin\n");
+    std::vector<uint8_t> plain(64, 1), even(32, 2), odd(32, 3);
+    for (const char* name : {"plain.bin", "even.bin", "odd.bin"}) {
+        const std::vector<uint8_t>& bytes = name[0] == 'p' ? plain : name[0] == 'e' ? even : odd;
+        test::WriteBytes(std::string("m/zeriri/") + name, bytes);
+    }
+    plain[3 * 8 + 5] = 9;  // sprite 3
+    even[4 * 4 + 1] = 9;   // image byte 64 + 2 * 17 = 98: sprite 12
+    odd[7 * 4 + 3] = 9;    // image byte 65 + 2 * 31 = 127: sprite 15
+    test::WriteBytes("m/plain.bin", plain);
+    test::WriteBytes("m/even.bin", even);
+    test::WriteBytes("m/odd.bin", odd);
+    ASSERT_TRUE(OpenGame("drivers/m.ini"));
+    EXPECT_EQ(GameDriver.ChangedFromBackups, (std::vector<ImageRange>{{29, 29}, {98, 98}, {127, 127}}));
+    for (int n = 0; n < 16; ++n)
+        EXPECT_EQ(SpriteReadsRanges(GameDriver, 0, n, GameDriver.ChangedFromBackups), n == 3 || n == 12 || n == 15)
+            << n;
+
+    // The view draws the mark in the corner of those cells only.
+    test::MemoryScreen mem;
+    DIALOG* d = MainDialog();
+    object_message(&d[kMainBankView], MSG_DRAW, 0);
+    const auto corner = [&](int n) { return getpixel(mem.bmp(), d[kMainBankView].x + 2 + n * 8 + 7, d[kMainBankView].y + 2); };
+    for (int n = 0; n < 16; ++n) EXPECT_EQ(corner(n) == kPointerRed, n == 3 || n == 12 || n == 15) << n;
+
+    // Without backups (never saved) nothing differs.
+    std::filesystem::remove_all("m/zeriri");
+    UpdateBackupDifferences(GameDriver);
+    EXPECT_TRUE(GameDriver.ChangedFromBackups.empty());
 }
 
 }  // namespace
