@@ -1,7 +1,8 @@
 # Getting around a bank of 131072 sprites as a user does, at window scales
 # 1 and 3: End and Ctrl+G reach the last sprite, Go to with a ROM file and
-# offset, the wheel and a drag of the scroll bar move the view, and the status
-# panel tells the ROM file and offset of the sprite under the pointer.
+# offset, the wheel and a drag of the scroll bar move the view, the status
+# panel tells the ROM file and offset of the sprite under the pointer, and
+# Escape in the driver list after Change Game keeps the game open.
 source "$(dirname "$0")/lib.sh"
 start_x 1280x1024x24
 FIXTURE="$WORK/big"
@@ -49,6 +50,9 @@ panel() { wait_until 10 _panel_shows "$1" "$2"; }
 _found() {
   import -window "$WID" "$SHOTS/$1.png" &&
     python3 "$SOURCE_DIR/tests/e2e/find_text.py" "$(logical "$SHOTS/$1.png")" "$2" 160 20 320 50
+}
+_found_anywhere() {
+  import -window "$WID" "$SHOTS/$1.png" && python3 "$SOURCE_DIR/tests/e2e/find_text.py" "$(logical "$SHOTS/$1.png")" "$2"
 }
 # place <name> <text>: the ROM place above the swatches shows the text.
 place() { wait_until 10 _found "$1" "$2"; }
@@ -122,6 +126,17 @@ run_at_scale() {
   hover $LAST_X $LAST_Y
   place "drag-$S" "sprite 0x1ffff" || fail "scale $S: dragging the thumb to the bottom did not show the last page"
   shot "drag-end-$S" >/dev/null
+
+  # Change Game, then Escape in the driver list: the game is still open,
+  # the view where it was.
+  key alt+f c
+  wait_until 10 _found_anywhere "question-$S" "You can't undo this!" || fail "scale $S: Change Game did not ask"
+  key Return
+  wait_until 10 _found_anywhere "list-$S" "Select a Driver..." || fail "scale $S: the driver list did not open"
+  key Escape
+  wait_until 10 _found_anywhere "kept-$S" "Big Bank" || fail "scale $S: Escape in the driver list lost the game"
+  hover $LAST_X $LAST_Y
+  place "kept-view-$S" "sprite 0x1ffff" || fail "scale $S: the view did not stay on the last page"
 
   kill "$APP_PID" 2>/dev/null || true
   wait "$APP_PID" 2>/dev/null || true

@@ -74,8 +74,10 @@ start_app demo
 wait_screen 25 reopened text 265 129 "01/03" || fail "the game did not open again"
 key bracketright
 shot bank1 >/dev/null
+# Saved and unlike its backup (taken from the zip), the sprite carries the
+# mark of a changed one.
 python3 "$SOURCE_DIR/tests/e2e/screen_check.py" sprite "$SHOTS/bank1.png" drivers/demo.ini demo 1 0 20 \
-  "$(cell_x 20)" "$(cell_y 20)" || fail "the reopened game does not show the saved sprite"
+  "$(cell_x 20)" "$(cell_y 20)" marked || fail "the reopened game does not show the saved sprite with its mark"
 note "reopened from the directory"
 key alt+f
 key x
