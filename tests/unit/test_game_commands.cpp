@@ -203,6 +203,16 @@ protected:
         SetDriverDialogRunner(nullptr);
         GameCommandsTest::TearDown();
     }
+    // Change Game, confirmed, choosing the game `letter` selects: the game
+    // fails to open. The questions asked.
+    static const std::vector<test::Prompt>& ChooseAGameThatFails(int letter) {
+        ScriptedDriverDialog::letter = letter;
+        ScriptedDriverDialog::ok = true;
+        test::Prompts().alertAnswers = {1};
+        EXPECT_EQ(ChangeGameCommand(), D_REDRAW);
+        EXPECT_FALSE(GameDriver.GameLoaded);
+        return test::Prompts().asked;
+    }
     test::MemoryScreen screen_;
 };
 
@@ -244,12 +254,7 @@ TEST_F(ChangeGameTest, CancellingTheDialogKeepsTheGameAsItWas) {
 TEST_F(ChangeGameTest, ADriverThatReadsFineIsNotBlamedForItsRomFiles) {
     // Other Game's driver is whole, but its ROM file has gone.
     std::filesystem::remove("other/gfx.bin");
-    ScriptedDriverDialog::letter = 'o';
-    ScriptedDriverDialog::ok = true;
-    test::Prompts().alertAnswers = {1};
-    EXPECT_EQ(ChangeGameCommand(), D_REDRAW);
-    EXPECT_FALSE(GameDriver.GameLoaded);
-    const auto& asked = test::Prompts().asked;
+    const auto& asked = ChooseAGameThatFails('o');
     ASSERT_EQ(asked.size(), 3u);
     EXPECT_EQ(asked[1].line2, "gfx.bin not found");
     EXPECT_EQ(asked[2].line1, "Error loading the ROM files of:");
@@ -258,12 +263,7 @@ TEST_F(ChangeGameTest, ADriverThatReadsFineIsNotBlamedForItsRomFiles) {
 }
 
 TEST_F(ChangeGameTest, ADriverThatFailsShowsTheLoaderThenNamesThePath) {
-    ScriptedDriverDialog::letter = 'b';
-    ScriptedDriverDialog::ok = true;
-    test::Prompts().alertAnswers = {1};
-    EXPECT_EQ(ChangeGameCommand(), D_REDRAW);
-    EXPECT_FALSE(GameDriver.GameLoaded);
-    const auto& asked = test::Prompts().asked;
+    const auto& asked = ChooseAGameThatFails('b');
     ASSERT_EQ(asked.size(), 3u);
     EXPECT_EQ(asked[1].line1, "Error");
     EXPECT_EQ(asked[2].line1, "Error loading driver:");
