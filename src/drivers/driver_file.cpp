@@ -40,7 +40,6 @@ bool FailAt(GameDriverRecord& game, const char* message, const std::string& deta
 bool LayoutNumber(const DriverKeys& keys, GameDriverRecord& game, const char* section, const char* key,
                   int& value) {
     const auto text = keys.Find(section, key);
-    const std::string place = DriverPlace(keys, game.DriverPath, section, key);
     if (!text) {
         if (keys.Sections(section).empty())
             return FailAt(game, "INI file corrupt",
@@ -48,8 +47,11 @@ bool LayoutNumber(const DriverKeys& keys, GameDriverRecord& game, const char* se
                                  section));
         return FailAt(game, "INI file corrupt", DriverPlace(keys, game.DriverPath, section, nullptr) + " has no " + key);
     }
+    // The place (with its line number, a walk over the file) only for the message.
     if (!IsWholeInteger(*text))
-        return FailAt(game, "INI file corrupt", place + ": " + std::string(*text) + " is not a whole number");
+        return FailAt(game, "INI file corrupt",
+                      DriverPlace(keys, game.DriverPath, section, key) + ": " + std::string(*text) +
+                          " is not a whole number");
     value = keys.Int(section, key, -1);
     return true;
 }
