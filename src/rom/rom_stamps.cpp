@@ -47,10 +47,15 @@ std::vector<std::string> RomFilesChangedOnDisk(const GameDriverRecord& game) {
     for (size_t i = 0; i < game.GfxRoms.size() && i < game.GfxRomStamps.size(); ++i) {
         const std::string& name = game.GfxRoms[i].name;
         const RomFileStamp& was = game.GfxRomStamps[i];
-        if (was.size < 0 || std::find(changed.begin(), changed.end(), name) != changed.end()) continue;
+        if (std::find(changed.begin(), changed.end(), name) != changed.end()) continue;
         const std::string path = GameRomPath(game, name);
         struct stat st;
         if (!Stat(path, st)) continue;
+        // A file where none was read (the set came from its zip) is new on disk.
+        if (was.size < 0) {
+            changed.push_back(name);
+            continue;
+        }
         if (static_cast<int64_t>(st.st_size) == was.size && ModificationNs(st) == was.mtimeNs) continue;
         const RomFileStamp now = StampRomFile(path);
         if (now.size < 0 || now.size != was.size || now.crc != was.crc) changed.push_back(name);

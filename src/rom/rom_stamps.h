@@ -19,6 +19,8 @@ void StampRomFiles(GameDriverRecord& game);
 
 // The names, each once and in driver order, of the ROM files whose length
 // or modification time differs from their stamp and whose contents differ
-// as well (a file only touched has not changed). A file without a stamp,
-// or one that is gone, is not judged here: writing it fails or makes it.
+// as well (a file only touched has not changed), and of the files that are
+// there now where none was read (a set read from its zip, then unzipped or
+// saved by another program). A file that is gone is not judged here:
+// writing it fails or makes it.
 std::vector<std::string> RomFilesChangedOnDisk(const GameDriverRecord& game);

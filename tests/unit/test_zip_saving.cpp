@@ -18,6 +18,7 @@
 #include "rom/patch_files.h"
 #include "rom/recovery_journal.h"
 #include "rom/rom_crc.h"
+#include "rom/rom_stamps.h"
 #include "rom/write_roms.h"
 #include "test_support.h"
 #include "zip_fixtures.h"
@@ -51,6 +52,16 @@ protected:
     static bool Load() { return LoadGame("drivers/zgame.ini", ".", GameDriver); }
     Bytes zipBytes_;
 };
+
+// Another program (duzuva-batch import, an unzip) writes the game directory
+// while the set read from the zip is open: a save must not pass over it.
+TEST_F(ZipGameTest, AFileThatAppearsBesideTheZipAfterLoadingChangedOnDisk) {
+    ASSERT_TRUE(Load());
+    EXPECT_TRUE(RomFilesChangedOnDisk(GameDriver).empty());
+    fs::create_directory("zgame");
+    test::WriteBytes("zgame/b.bin", Ramp(32, 0x42));
+    EXPECT_EQ(RomFilesChangedOnDisk(GameDriver), std::vector<std::string>{"b.bin"});
+}
 
 TEST_F(ZipGameTest, SavingMakesTheDirectoryWithTheMembersAsBackups) {
     ASSERT_TRUE(Load());
