@@ -1,4 +1,8 @@
 # What `make install` puts where, and the Debian package CPack makes of it.
+# Installing builds nothing by itself (the Makefile's install and package
+# targets build what they install first), so a package made while the tests
+# run never relinks a program under them.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(DUZUVA_SHARE ${CMAKE_INSTALL_DATADIR}/duzuva)
 set(DUZUVA_DOC ${CMAKE_INSTALL_DATADIR}/doc/duzuva)
 
