@@ -4,8 +4,10 @@
 // the exit statuses, and the info and check texts.
 #include <allegro.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -207,6 +209,28 @@ TEST_F(BatchTest, FailuresOfTheWorkGiveStatusOne) {
     EXPECT_NE(missing.err.find("duzuva-batch: error: File not found"), std::string::npos) << missing.err;
     // The message's second line, which names the file, comes with it.
     EXPECT_NE(missing.err.find("tiles.bin is in neither"), std::string::npos) << missing.err;
+}
+
+// Every command --help lists has its entry in the manual page.
+TEST(BatchManual, NamesEveryCommandOfTheHelp) {
+    std::ifstream page(fs::path(DUZUVA_SOURCE_DIR) / "man" / "duzuva-batch.1");
+    ASSERT_TRUE(page) << "man/duzuva-batch.1";
+    std::stringstream text;
+    text << page.rdbuf();
+    std::istringstream help(BatchHelpText());
+    std::string line;
+    int commands = 0;
+    while (std::getline(help, line)) {
+        // "  export GAME BANK FILE ...": two blanks, then the command's name.
+        if (line.size() < 3 || line.compare(0, 2, "  ") != 0 || !std::islower(static_cast<unsigned char>(line[2])))
+            continue;
+        std::string name = line.substr(2, line.find(' ', 2) - 2);
+        std::string escaped;
+        for (char c : name) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(text.str().find(".BI " + escaped + " "), std::string::npos) << name << " is not in the manual page";
+        ++commands;
+    }
+    EXPECT_GT(commands, 0);
 }
 
 TEST_F(BatchTest, HelpAndInfo) {
