@@ -179,7 +179,7 @@ std::string ChoosePicture(const char* message) {
 
 int ExportPressed(DIALOG*) {
     if (!g_edit) return D_O_K;
-    const std::string path = ChoosePicture("Save the arrangement as a PCX or PNG picture:");
+    const std::string path = ChoosePicture("Save the arrangement as a picture:");
     if (path.empty()) return D_REDRAW;
     if (WriteArrangementPicture(g_edit->picture.get(), PaletteView.colors, path) != PictureWriteResult::Ok)
         ShowError("Cannot write %s", path.c_str());
@@ -188,7 +188,7 @@ int ExportPressed(DIALOG*) {
 
 int ImportPressed(DIALOG*) {
     if (!g_edit || !g_edit->picture) return D_O_K;
-    const std::string path = ChoosePicture("Load the arrangement from a PCX or PNG picture:");
+    const std::string path = ChoosePicture("Load the arrangement from a picture:");
     if (path.empty()) return D_REDRAW;
     BitmapPtr picture;
     int w = 0, h = 0;

@@ -94,6 +94,16 @@ for x in 5 16 31 50; do
 done
 note "Ctrl+C copied the whole arrangement with the line"
 
+# The file selectors of Export and Import say what they are for in a title
+# that fits the screen.
+click 256 139  # "E&xport..."
+wait_found 10 export-title "Save the arrangement as a picture:" || fail "Export's file selector has no whole title"
+key Escape
+click 256 155  # "&Import..."
+wait_found 10 import-title "Load the arrangement from a picture:" || fail "Import's file selector has no whole title"
+key Escape
+wait_found 10 editor-again "Arrangement: Ryu" || fail "the arrangement editor did not come back"
+
 click 256 123  # "Save to &driver"
 wait_found 10 kept "is kept as" || fail "Save to driver did not confirm"
 key Return
