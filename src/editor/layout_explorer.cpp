@@ -155,6 +155,17 @@ void DrawView(DIALOG* d) {
         if (sprites) destroy_bitmap(sprites);
     } else {
         textout_centre_ex(canvas, font, "No valid layout", d->w / 2, d->h / 2 - 4, kKitText, -1);
+        // The reason in full below it, over as many lines as it takes: the
+        // message line above the view cuts what is wider than the screen.
+        std::string rest = g.buf.message;
+        for (int y = d->h / 2 + 10; !rest.empty(); y += text_height(font) + 2) {
+            size_t n = rest.size();
+            while (n > 1 && text_length(font, rest.substr(0, n).c_str()) > d->w - 8) --n;
+            const size_t blank = rest.rfind(' ', n);
+            if (n < rest.size() && blank != std::string::npos && blank > 0) n = blank;
+            textout_centre_ex(canvas, font, rest.substr(0, n).c_str(), d->w / 2, y, kKitText, -1);
+            rest.erase(0, rest.find_first_not_of(' ', n) == std::string::npos ? rest.size() : rest.find_first_not_of(' ', n));
+        }
     }
     DrawWidgetFrame(canvas, d->w, d->h, false, false);
     blit(canvas, gui_get_screen(), 0, 0, d->x, d->y, d->w, d->h);

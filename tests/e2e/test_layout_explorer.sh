@@ -26,6 +26,16 @@ settle loaded 100 check text "$SHOTS/loaded.png" 265 129 "01/03" || fail "the de
 key bracketright
 settle bank1 50 check text "$SHOTS/bank1.png" 265 129 "02/03" || fail "] did not reach the sprite bank"
 
+# A total the image cannot hold: the reason is read whole in the view
+# (the message line cuts it at the screen's edge).
+key F7
+click 165 37   # the Total field
+key ctrl+a
+type_text "99999"
+wait_found 10 too-many "that many" 0 124 320 240 || fail "the reason for a total too large is not shown whole"
+key Escape
+settle escaped-total 50 check text "$SHOTS/escaped-total.png" 265 129 "02/03" || fail "Escape did not leave the explorer"
+
 # Escape leaves the explorer and changes nothing.
 key F7
 type_text '{ 8,8, 96, 1, {0}, {STEP8(0,1)}, {STEP8(0,8)}, 64 }'
