@@ -1,6 +1,6 @@
 #include "model/file_places.h"
+#include "model/plain_files.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -33,14 +33,13 @@ std::string Tidy(const fs::path& path) {
 }
 
 bool MakePrivateDirectory(const fs::path& path, std::string* error) {
-    if (IsDirectory(path)) return true;
     std::error_code ec;
     if (path.has_parent_path() && !IsDirectory(path.parent_path())) {
         // The directories above the home (~/.local/share) are the desktop's,
         // made with the usual permissions.
         fs::create_directories(path.parent_path(), ec);
     }
-    if (mkdir(path.c_str(), 0700) != 0 && !IsDirectory(path)) {
+    if (!MakeWorkingDirectory(path.string())) {
         if (error) *error = "cannot make " + path.string();
         return false;
     }
@@ -48,7 +47,7 @@ bool MakePrivateDirectory(const fs::path& path, std::string* error) {
 }
 
 bool CopyTree(const fs::path& from, const fs::path& to, std::string* error) {
-    if (mkdir(to.c_str(), 0700) != 0 && !IsDirectory(to)) {
+    if (!MakeWorkingDirectory(to.string())) {
         if (error) *error = "cannot make " + to.string();
         return false;
     }

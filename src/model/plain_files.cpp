@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <vector>
 
@@ -17,6 +18,12 @@ bool IsRegularEntry(int dirFd, const char* name, unsigned char type) {
     if (type != DT_UNKNOWN && type != DT_LNK) return false;
     struct stat st;
     return fstatat(dirFd, name, &st, 0) == 0 && S_ISREG(st.st_mode);
+}
+
+bool MakeWorkingDirectory(const std::string& path) {
+    if (mkdir(path.c_str(), 0700) == 0) return true;
+    struct stat st;
+    return errno == EEXIST && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool IsRegularFile(const std::string& path) { return IsRegularEntry(AT_FDCWD, path.c_str(), DT_UNKNOWN); }

@@ -15,6 +15,12 @@ struct FileDescriptor {
     FileDescriptor& operator=(const FileDescriptor&) = delete;
 };
 
+// Creates a directory that only its owner may create, open and list files
+// in (0700): the program's working directories (a game's, its backups, the
+// user's home of the program). An existing directory is no error; false
+// when there is no directory at `path` afterwards.
+bool MakeWorkingDirectory(const std::string& path);
+
 // Whether a regular file (or a link to one) lies at `path`.
 bool IsRegularFile(const std::string& path);
 // The same for entry `name` of the directory open as `dirFd`, whose type

@@ -27,12 +27,6 @@ std::string MakeGamePath(const std::string& directory, const std::string& fileNa
     return MakeGamePath(GameDriver, directory, fileName, withFileName);
 }
 
-bool MakeWorkingDirectory(const std::string& path) {
-    if (mkdir(path.c_str(), 0700) == 0) return true;
-    std::error_code ec;
-    return errno == EEXIST && std::filesystem::is_directory(path, ec);
-}
-
 bool MakeBackupDirectory(const GameDriverRecord& game) {
     if (!game.RomZip.empty()) MakeWorkingDirectory(GameDirectory(game));
     return MakeWorkingDirectory(MakeGamePath(game, kBackupDirName, "", false));

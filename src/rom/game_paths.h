@@ -7,6 +7,7 @@
 #include <string>
 
 #include "model/game_model.h"
+#include "model/plain_files.h"  // MakeWorkingDirectory
 
 // Directory names are written in lower case, as every directory of the
 // program is.
@@ -27,10 +28,6 @@ std::string MakeGamePath(const GameDriverRecord& game, const std::string& direct
 // The same for the current game.
 std::string MakeGamePath(const std::string& directory, const std::string& fileName, bool withFileName);
 
-// Creates a working directory of the game so that its owner may create,
-// open and list files in it (0700). An existing directory is no error;
-// false when there is no directory at `path` afterwards.
-bool MakeWorkingDirectory(const std::string& path);
 // The game's backup directory made so (MakeWorkingDirectory), and before it
 // the game directory itself for a game read from its zip, which has none
 // until something is written for it.
